@@ -1,0 +1,90 @@
+#include "platform/engine.h"
+
+namespace grumkin {
+
+engine& engine::get() {
+    static engine instance;
+    return instance;
+}
+
+void engine::reset() {
+    scene_.reset();
+    builders_.clear();
+    pending_load_.clear();
+    load_requested_ = false;
+    time_scale_ = 1.0f;
+    delta_time_ = 0.0f;
+    time_ = 0.0;
+    frame_ = 0;
+    touches_.clear();
+    back_pending_ = back_down_ = quit_ = false;
+    log_ = &default_log_;
+}
+
+void engine::register_scene(std::string name, scene_builder build) { builders_[std::move(name)] = std::move(build); }
+
+bool engine::has_scene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+
+void engine::load_scene(std::string name) {
+    pending_load_ = std::move(name);
+    load_requested_ = true;
+}
+
+void engine::log(std::string_view line) { log_->write(line); }
+
+void engine::set_log_sink(log_sink* sink) { log_ = sink ? sink : &default_log_; }
+
+void engine::touch(std::string object_name) { touches_.push_back(std::move(object_name)); }
+
+void engine::apply_pending_load() {
+    if (!load_requested_) return;
+    load_requested_ = false;
+    const std::string name = std::move(pending_load_);
+    pending_load_.clear();
+    auto it = builders_.find(name);
+    if (it == builders_.end()) {
+        log("no scene named " + name);
+        return;
+    }
+    // The old scene, its sequences and its components go before the new scene is built.
+    scene_.reset();
+    scene_ = std::make_unique<scene>(name);
+    it->second(*scene_);
+}
+
+void engine::deliver_touches() {
+    if (touches_.empty()) return;
+    std::vector<std::string> touches;
+    touches.swap(touches_);
+    if (!scene_) return;
+    for (const auto& name : touches) {
+        game_object* o = scene_->find(name);
+        if (!o || !o->active_in_hierarchy() || !o->has_collider()) continue;
+        // Handlers may add components to the object; walk the ones it had when touched.
+        const std::size_t n = o->components().size();
+        for (std::size_t i = 0; i < n; ++i) {
+            component* c = o->components()[i].get();
+            if (c->started()) c->on_mouse_down();
+        }
+    }
+}
+
+void engine::frame(float real_seconds) {
+    apply_pending_load();
+    ++frame_;
+    delta_time_ = real_seconds * time_scale_;
+    time_ += delta_time_;
+    back_down_ = back_pending_;
+    back_pending_ = false;
+    if (scene_) {
+        if (time_scale_ > 0.0f) scene_->physics_step();
+        deliver_touches();
+        scene_->start_and_update();
+        scene_->resume_sequences(time_, frame_);
+    } else {
+        touches_.clear();
+    }
+    apply_pending_load();
+}
+
+}  // namespace grumkin

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+
+namespace grumkin {
+
+/// The process's engine: the current scene, scene builders by name, the game clock with its global
+/// time scale, the random source, the log, input of the frame and quitting.
+///
+/// One frame: physics step (skipped at time scale 0), input, start and update of components,
+/// due sequences, scene load if one was asked for. Rendering is the caller's, after `frame`.
+class engine {
+public:
+    using scene_builder = std::function<void(scene&)>;
+
+    static engine& get();
+
+    /// Back to a fresh process state: no scene, no builders, clock at 0, time scale 1.
+    void reset();
+
+    void register_scene(std::string name, scene_builder build);
+    bool has_scene(std::string_view name) const;
+    /// Takes effect at the end of the current frame, or at the start of the next one when asked between frames.
+    void load_scene(std::string name);
+    scene* current_scene() const { return scene_.get(); }
+
+    float time_scale() const { return time_scale_; }
+    void set_time_scale(float s) { time_scale_ = s < 0.0f ? 0.0f : s; }
+    /// This frame's duration in game time.
+    float delta_time() const { return delta_time_; }
+    /// Game time since the reset.
+    double time() const { return time_; }
+    std::uint64_t frame_count() const { return frame_; }
+
+    random_source& random() { return random_; }
+    int random_range(int lo, int hi) { return random_.range(lo, hi); }
+
+    void log(std::string_view line);
+    /// The sink is not owned; nullptr restores the standard-error sink.
+    void set_log_sink(log_sink* sink);
+
+    /// Queues a touch on the named object for the next frame's input phase.
+    void touch(std::string object_name);
+    /// The back key goes down in the next frame.
+    void press_back() { back_pending_ = true; }
+    bool back_key_down() const { return back_down_; }
+
+    void quit() { quit_ = true; }
+    bool quit_requested() const { return quit_; }
+
+    /// Runs one frame lasting `real_seconds` of real time.
+    void frame(float real_seconds);
+
+private:
+    engine() = default;
+    void apply_pending_load();
+    void deliver_touches();
+
+    std::map<std::string, scene_builder, std::less<>> builders_;
+    std::unique_ptr<scene> scene_;
+    std::string pending_load_;
+    bool load_requested_ = false;
+
+    float time_scale_ = 1.0f;
+    float delta_time_ = 0.0f;
+    double time_ = 0.0;
+    std::uint64_t frame_ = 0;
+
+    random_source random_;
+    stderr_log default_log_;
+    log_sink* log_ = &default_log_;
+
+    std::vector<std::string> touches_;
+    bool back_pending_ = false;
+    bool back_down_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace grumkin

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace grumkin {
+
+/// Where log lines go; the engine writes every line to exactly one sink.
+class log_sink {
+public:
+    virtual ~log_sink() = default;
+    virtual void write(std::string_view line) = 0;
+};
+
+/// Writes each line to standard error, for the game binary.
+class stderr_log final : public log_sink {
+public:
+    void write(std::string_view line) override;
+};
+
+/// Drops lines but counts them; the simulator plays thousands of games.
+class counting_log final : public log_sink {
+public:
+    void write(std::string_view) override { ++count_; }
+    std::size_t count() const { return count_; }
+
+private:
+    std::size_t count_ = 0;
+};
+
+/// Keeps every line, so tests can read what was logged.
+class memory_log final : public log_sink {
+public:
+    void write(std::string_view line) override { lines_.emplace_back(line); }
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool contains(std::string_view line) const;
+    std::size_t count(std::string_view line) const;
+    void clear() { lines_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+}  // namespace grumkin
