@@ -47,6 +47,8 @@ void card_state::reset_card_table() {
     can_borrow_one = true;
     must_borrow_card = true;
     pass_clicked = 0;
+    pairing_a_pending = false;
+    game_ended = false;
 }
 
 void card_state::start() { engine::get().set_time_scale(game_time_scale); }

@@ -42,6 +42,11 @@ public:
     static inline std::int32_t pass_clicked = 0;
     static inline std::int32_t pairing_count_process_1_24 = 0;
 
+    /// The user's pair is on the pairing spots, waiting to be discarded.
+    static inline bool pairing_a_pending = false;
+    /// The end-of-game check has named this game's loser; a game ends once.
+    static inline bool game_ended = false;
+
     /// Every field back to its value before the first game.
     static void reset_card_table();
 

@@ -1,0 +1,47 @@
+#include "game/single_card.h"
+
+#include "game/deal_orders.h"
+#include "platform/engine.h"
+#include "table/seat_layout.h"
+
+namespace grumkin {
+
+void single_card::start() {
+    build_rigid_list();
+    fire_main_action();
+}
+
+void single_card::fire_main_action() {
+    const deal_order& order = deal_orders[engine::get().random_range(1, deal_order_count) - 1];
+    static const char* const seats[] = {"a", "b", "c", "d"};
+    for (int p = 1; p <= 48; ++p) pose_card(seats[(p - 1) / 12], (p - 1) % 12 + 1, order[p - 1]);
+    pose_card(owner_of_13th_card(), 13, order[48]);
+}
+
+std::string single_card::owner_of_13th_card() {
+    switch (engine::get().random_range(1, 4)) {
+        case 1: return "a";
+        case 2: return "b";
+        case 3: return "c";
+        default: return "d";
+    }
+}
+
+void single_card::pose_card(const std::string& player, std::int32_t i, int card_number) {
+    if (card_number < 1 || card_number > card_state::card_count) {
+        engine::get().log("error pose card " + std::to_string(card_number));
+        return;
+    }
+    card_state::card_owner[card_number - 1] = player;
+    card_state::card_location[card_number - 1] = i;
+    vec3 target = seat_layout::fallback_point;
+    if (const auto seat = seat_layout::seat_index(player)) {
+        if (*seat == 0) boolean_rotate = true;
+        if (const auto p = seat_layout::slot_point(*seat, i)) target = *p;
+    } else {
+        engine::get().log(player == "13" ? "???? 13 card is here" : "error pose card ");
+    }
+    start_glide(target, card_number);
+}
+
+}  // namespace grumkin

@@ -1,0 +1,84 @@
+#include "game/touchevents.h"
+#include "platform/engine.h"
+#include "results/audioscript.h"
+
+namespace grumkin {
+
+void Touchevents::on_mouse_down() {
+    const std::string& name = object().name();
+    for (auto field : name_fields) {
+        if (name != this->*field) continue;
+        if (field == &Touchevents::str_grumkin) play_grumkin_choosen_sound();
+        main_play_action(object());
+        return;
+    }
+    engine::get().log("error OnMouseDown");
+}
+
+bool Touchevents::selection_on_spot() {
+    const int n = card_state::pairing_a_nu_in_cardarray;
+    return card_state::pairing_a_moved && !card_state::pairing_a_pending && n >= 1 && n <= card_state::card_count &&
+           card_state::card_owner[n - 1] == "pair_a";
+}
+
+int Touchevents::put_back_slot() {
+    const int remembered = card_state::pairing_a_board_location;
+    bool taken = false;
+    int last = 0;
+    for (int p = 0; p < card_state::card_count; ++p) {
+        if (card_state::card_owner[p] != "a") continue;
+        taken |= card_state::card_location[p] == remembered;
+        if (card_state::card_location[p] > last) last = card_state::card_location[p];
+    }
+    // Row "a" may have been laid out again while the card was away; never put two cards on one slot.
+    return taken ? last + 1 : remembered;
+}
+
+void Touchevents::main_play_action(game_object& touched) {
+    if (card_state::stop_playing) {
+        audioscript::play_wrongclick_sound = true;
+        return;
+    }
+    for (int n = 1; n <= card_state::card_count; ++n) {
+        if (touched.name() != card_state::card_name[n - 1]) continue;
+        const std::int32_t v = card_state::card_value[n - 1];
+        const std::string P = card_state::card_owner[n - 1];
+        const std::int32_t s = card_state::card_location[n - 1];
+
+        // While the user's pair waits on the spots, its cards and the rest of row "a" stay put:
+        // a second pairing on the same first card would discard three cards for two counts.
+        if (card_state::pairing_a_pending &&
+            (P == "a" || (P == "pair_a" && n == card_state::pairing_a_nu_in_cardarray))) {
+            audioscript::play_wrongclick_sound = true;
+            engine::get().log("wait for the pair to be discarded, card is " + std::to_string(n - 1));
+        } else if (!card_state::pairing_a_moved && P == "a") {
+            card_state::pairing_a_moved = true;
+            card_state::pairing_a_value = v;
+            card_state::pairing_a_board_location = s;
+            card_state::pairing_a_nu_in_cardarray = n;
+            pose_card("pair_a", s, n);
+        } else if (card_state::pairing_a_moved && v == card_state::pairing_a_value && P == "a") {
+            pairing_b_action(card_state::pairing_a_nu_in_cardarray, n, P);
+        } else if (card_state::pairing_a_moved && P == "pair_a" && n == card_state::pairing_a_nu_in_cardarray) {
+            const int slot = put_back_slot();
+            card_state::card_owner[n - 1] = "a";
+            pose_card("a", slot, n);
+            card_state::pairing_a_moved = false;
+            card_state::pairing_a_value = 0;
+            card_state::pairing_a_board_location = 0;
+        } else if (P == "a") {
+            audioscript::play_wrongclick_sound = true;
+            engine::get().log("error on card click bool card_state.pairing_a_moved True old value " +
+                              std::to_string(card_state::pairing_a_value) + " new value " + std::to_string(v));
+        } else if (P == "b" && card_state::can_borrow_one) {
+            card_state::can_borrow_one = false;
+            card_state::must_borrow_card = false;
+            take_card_from_another_player("a", P, n - 1);
+        } else {
+            audioscript::play_wrongclick_sound = true;
+            engine::get().log("not my card owner is :" + P + "\n card is " + std::to_string(n - 1));
+        }
+    }
+}
+
+}  // namespace grumkin

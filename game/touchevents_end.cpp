@@ -1,0 +1,36 @@
+#include "game/touchevents.h"
+#include "platform/engine.h"
+#include "results/audioscript.h"
+
+namespace grumkin {
+
+void Touchevents::check_grumkin() {
+    std::string holder = "nomad";
+    int grumkin = 0;
+    for (int n = 1; n <= card_state::card_count; ++n) {
+        if (card_state::card_name[n - 1] == str_grumkin) {
+            holder = card_state::card_owner[n - 1];
+            grumkin = n;
+        }
+    }
+    if (holder == "nomad") return;
+    // The user's selected card is still the user's: it lies on the spot only while chosen.
+    const bool selection = selection_on_spot();
+    if (holder == "pair_a" && selection && card_state::pairing_a_nu_in_cardarray == grumkin) holder = "a";
+    int count = 0;
+    for (const auto& owner : card_state::card_owner) count += owner == holder;
+    if (holder == "a" && selection) ++count;
+    // Two discards can finish after the last pair; the game still ends, and is counted, once.
+    if (count != 1 || card_state::game_ended) return;
+    card_state::game_ended = true;
+    engine::get().log("Only grumkin " + holder + " Loses ....");
+    audioscript::loser_is = holder;
+    card_state::stop_playing = false;
+    audioscript::end_of_game = true;
+}
+
+void Touchevents::play_grumkin_choosen_sound() {
+    if (!card_state::stop_playing) audioscript::play_lost_sound = true;
+}
+
+}  // namespace grumkin

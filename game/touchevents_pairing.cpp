@@ -1,0 +1,37 @@
+#include "game/touchevents.h"
+
+namespace grumkin {
+
+namespace {
+const std::string destroyed = "destroy";
+}
+
+void Touchevents::pairing_b_action(int card_1_number, int card_2_number, const std::string& Player) {
+    pose_card("pair_b", 0, card_2_number);
+    card_state::pairing_a_pending = true;
+    start_sequence(pairing_action(card_1_number, card_2_number, Player));
+}
+
+sequence Touchevents::pairing_action(int card1_idex, int card2_idex, std::string Player) {
+    ++card_state::pairing_count_process_1_24;
+    co_await wait_seconds(2.0);
+    pose_card("destroy", 0, card1_idex);
+    pose_card("destroy", 0, card2_idex);
+    card_state::pairing_a_moved = false;
+    card_state::pairing_a_value = 0;
+    card_state::pairing_a_board_location = 0;
+    card_state::pairing_a_nu_in_cardarray = 0;
+    card_state::pairing_a_pending = false;
+    auto_arrange_board(Player);
+    if (card_state::pairing_count_process_1_24 >= 24) check_grumkin();
+}
+
+void Touchevents::update() { ensure_that_paired_cards_removed(); }
+
+void Touchevents::ensure_that_paired_cards_removed() {
+    const std::size_t n = AllCards.size() < card_state::card_owner.size() ? AllCards.size() : card_state::card_owner.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (card_state::card_owner[i] == destroyed && AllCards[i]) AllCards[i]->set_position(vec3{0.0f, 0.0f, 0.0f});
+}
+
+}  // namespace grumkin

@@ -1,0 +1,48 @@
+#include "ads/arabic_script.h"
+#include "game/touchevents.h"
+#include "menus/pause_menu_behaviour.h"
+#include "platform/engine.h"
+#include "results/audioscript.h"
+#include "table/seat_layout.h"
+
+namespace grumkin {
+
+void Touchevents::pass_the_turn() {
+    PauseMenuBehaviour::check_internet = true;
+    arabic_script::ads_show_intra = true;
+    if (card_state::pass_clicked == 0 && card_state::must_borrow_card) card_state::must_borrow_card = false;
+    if (!b_player_has_cards_to_borrow()) card_state::must_borrow_card = false;
+    if (card_state::stop_playing || card_state::must_borrow_card) {
+        audioscript::play_wrongclick_sound = true;
+        engine::get().log("Wait other players");
+        return;
+    }
+    card_state::stop_playing = true;
+    card_state::can_borrow_one = true;
+    card_state::must_borrow_card = true;
+    Play_Ai("d", "a");
+    ++card_state::pass_clicked;
+}
+
+bool Touchevents::turn_still_running(const std::string& seat) const {
+    const auto i = seat_layout::seat_index(seat);
+    if (!i) return false;
+    return sequence_running(draw_of_[*i]) || sequence_running(discard_of_[*i]);
+}
+
+sequence Touchevents::pass_game_to_next_player(std::string previous_player, std::string next_player) {
+    co_await wait_seconds(3.0);
+    auto_arrange_board(previous_player);
+    if (next_player != "c" && next_player != "b" && next_player != "a") co_return;
+    co_await wait_seconds(next_player == "a" ? 3.0 : 5.0);
+    // A seat still discarding keeps its cards until its pairs are gone.
+    while (turn_still_running(previous_player)) co_await next_frame();
+    if (next_player == "c")
+        Play_Ai("c", "d");
+    else if (next_player == "b")
+        Play_Ai("b", "c");
+    else
+        card_state::stop_playing = false;
+}
+
+}  // namespace grumkin

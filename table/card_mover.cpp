@@ -1,0 +1,51 @@
+#include "table/card_mover.h"
+
+#include <limits>
+
+#include "platform/engine.h"
+
+namespace grumkin {
+
+void card_mover::build_rigid_list() {
+    All_Rigid.fill(nullptr);
+    // The body list has room for the pack only; a longer object list must not overrun it.
+    const std::size_t n = AllCards.size() < All_Rigid.size() ? AllCards.size() : All_Rigid.size();
+    for (std::size_t i = 0; i < n; ++i) All_Rigid[i] = AllCards[i] ? AllCards[i]->body() : nullptr;
+    inverseMoveTime = 1.0f / moveTime;
+}
+
+void card_mover::apply_turns(game_object& card) {
+    if (boolean_rotate) {
+        card.rotate_z(180.0f);
+        boolean_rotate = false;
+    }
+}
+
+sequence card_mover::SmoothMovement(vec3 end, int card_number) {
+    game_object& o = *AllCards[card_number - 1];
+    kinematic_body& b = *All_Rigid[card_number - 1];
+    apply_turns(o);
+    // Only an exact arrival ends the glide. The object shows a body move one physics step
+    // late, so the distance is measured before the move lands.
+    constexpr float arrived = std::numeric_limits<float>::denorm_min();
+    float remaining = sqr_magnitude(o.position() - end);
+    while (remaining > arrived) {
+        b.move_position(move_towards(b.position(), end, inverseMoveTime * engine::get().delta_time()));
+        remaining = sqr_magnitude(o.position() - end);
+        co_await next_frame();
+    }
+}
+
+void card_mover::start_glide(vec3 end, int card_number) {
+    if (card_number < 1 || card_number > card_state::card_count || !All_Rigid[card_number - 1] ||
+        !AllCards[card_number - 1]) {
+        engine::get().log("no card object for card " + std::to_string(card_number));
+        return;
+    }
+    kinematic_body& b = *All_Rigid[card_number - 1];
+    // One driver per body: a stale glide would drag the card back to its old target.
+    if (b.driver) stop_sequence(b.driver);
+    b.driver = start_sequence(SmoothMovement(end, card_number));
+}
+
+}  // namespace grumkin

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "game/card_state.h"
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/vec3.h"
+
+namespace grumkin {
+
+/// What every component that glides cards has: its own list of the 49 card objects and their
+/// bodies, the glide speed and the turn flag that the next glide it starts consumes.
+class card_mover : public component {
+public:
+    /// Entry n - 1 is card n's object; set by the scene.
+    std::vector<game_object*> AllCards;
+    /// Entry n - 1 is card n's body; built at start.
+    std::array<kinematic_body*, card_state::card_count> All_Rigid{};
+    /// Seconds of game time per unit of distance.
+    float moveTime = 0.1f;
+    float inverseMoveTime = 0.0f;
+    /// The next glide started here first turns its card by +180 degrees.
+    bool boolean_rotate = false;
+
+    /// The glide of one card to `end`; only pose_card of the same component starts it.
+    sequence SmoothMovement(vec3 end, int card_number);
+
+protected:
+    /// Builds All_Rigid and inverseMoveTime; every mover does this when its scene starts.
+    void build_rigid_list();
+    /// Starts the card's glide on this component; it replaces a glide of the same card still running.
+    void start_glide(vec3 end, int card_number);
+    /// The turns a glide's first step applies, consuming their flags.
+    virtual void apply_turns(game_object& card);
+};
+
+}  // namespace grumkin

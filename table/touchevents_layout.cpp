@@ -1,0 +1,38 @@
+#include "game/touchevents.h"
+#include "platform/engine.h"
+#include "results/audioscript.h"
+#include "table/seat_layout.h"
+
+namespace grumkin {
+
+void Touchevents::start() { build_rigid_list(); }
+
+void Touchevents::apply_turns(game_object& card) {
+    card_mover::apply_turns(card);
+    if (re_boolean_rotate) {
+        card.rotate_z(-180.0f);
+        re_boolean_rotate = false;
+    }
+}
+
+void Touchevents::pose_card(const std::string& player, std::int32_t i, int card_number) {
+    if (card_number < 1 || card_number > card_state::card_count) {
+        engine::get().log("error pose card " + std::to_string(card_number));
+        return;
+    }
+    card_state::card_owner[card_number - 1] = player;
+    card_state::card_location[card_number - 1] = i;
+    audioscript::play_card_sound = true;
+
+    vec3 target = seat_layout::fallback_point;
+    if (const auto seat = seat_layout::seat_index(player)) {
+        if (const auto p = seat_layout::slot_point(*seat, i)) target = *p;
+    } else if (const auto spot = seat_layout::spot_point(player)) {
+        target = *spot;
+    } else {
+        engine::get().log(player == "13" ? "???? 13 card is here" : "error pose card ");
+    }
+    start_glide(target, card_number);
+}
+
+}  // namespace grumkin
