@@ -1,6 +1,136 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
 
-int main() {
-    std::puts("grumkin");
+#include "game/card_state.h"
+#include "platform/engine.h"
+#include "scenes/game_scene.h"
+#include "sim/simulator.h"
+
+using namespace grumkin;
+
+namespace {
+
+void usage(std::FILE* out) {
+    std::fputs(
+        "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose]]\n"
+        "  (no option)     deal a game headless and print the table\n"
+        "  --simulate N    play N whole games headless with a bot on seat a; exit status 0 when no\n"
+        "                  invariant was broken\n"
+        "  --seed S        seed of the simulation's random draws (default: random)\n"
+        "  --verbose       one line per simulated game\n"
+        "  --data-dir DIR  where the game keeps its store\n",
+        out);
+}
+
+struct options {
+    std::optional<long long> simulate;
+    std::optional<unsigned long long> seed;
+    bool verbose = false;
+    std::optional<std::string> data_dir;
+};
+
+bool parse_number(const char* text, long long min, long long max, long long& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+/// nullopt after printing the error; the caller exits with status 2.
+std::optional<options> parse(int argc, char** argv) {
+    options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long long n = 0;
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            std::exit(0);
+        } else if (arg == "--simulate") {
+            if (!parse_number(value, 1, 100000000, n)) {
+                std::fprintf(stderr, "grumkin: --simulate needs a number of games from 1 to 100000000\n");
+                return std::nullopt;
+            }
+            o.simulate = n;
+            ++i;
+        } else if (arg == "--seed") {
+            if (!parse_number(value, 0, INT64_MAX, n)) {
+                std::fprintf(stderr, "grumkin: --seed needs a non-negative whole number\n");
+                return std::nullopt;
+            }
+            o.seed = static_cast<unsigned long long>(n);
+            ++i;
+        } else if (arg == "--data-dir") {
+            if (!value || !*value) {
+                std::fprintf(stderr, "grumkin: --data-dir needs a directory\n");
+                return std::nullopt;
+            }
+            o.data_dir = value;
+            ++i;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else {
+            std::fprintf(stderr, "grumkin: unknown option '%s'\n", arg.c_str());
+            usage(stderr);
+            return std::nullopt;
+        }
+    }
+    if ((o.seed || o.verbose) && !o.simulate) {
+        std::fprintf(stderr, "grumkin: --seed and --verbose go with --simulate\n");
+        return std::nullopt;
+    }
+    return o;
+}
+
+int simulate(const options& o) {
+    simulation_options so;
+    so.games = static_cast<int>(*o.simulate);
+    so.seed = o.seed ? *o.seed : random_source().range(0, INT32_MAX);
+    if (o.verbose) std::printf("seed %llu\n", static_cast<unsigned long long>(so.seed));
+    const auto report = [](const std::string& line) { std::printf("violation: %s\n", line.c_str()); };
+    const auto game_line = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+    const simulation_result r = run_simulation(so, report, o.verbose ? std::function<void(const std::string&)>(game_line)
+                                                                     : std::function<void(const std::string&)>());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%llu frames, peak resident memory %.1f MB\n", static_cast<unsigned long long>(r.frames),
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("%d games, %d violations, %d/%d/%d/%d lost by a/b/c/d, %.1f games/s\n", r.games, r.violations,
+                r.lost[0], r.lost[1], r.lost[2], r.lost[3], r.seconds > 0 ? r.games / r.seconds : 0.0);
+    return r.violations == 0 ? 0 : 1;
+}
+
+/// Until the window exists the game scene runs headless: deal, let the cards glide, print the table.
+int deal_headless() {
+    engine& e = engine::get();
+    register_game_scenes();
+    e.load_scene(game_scene_names::scene);
+    for (int frame = 0; frame < 600; ++frame) e.frame(1.0f / 60.0f);
+    std::printf("Grumkin: a game dealt headless (the window comes later)\n");
+    for (const char* seat : {"a", "b", "c", "d"}) {
+        std::string by_slot[14];
+        for (int n = 1; n <= card_state::card_count; ++n)
+            if (card_state::card_owner[n - 1] == seat) by_slot[card_state::card_location[n - 1]] = card_state::card_name[n - 1];
+        std::printf("%s:", seat);
+        for (int s = 1; s <= 13; ++s)
+            if (!by_slot[s].empty()) std::printf(" [%s]", by_slot[s].c_str());
+        std::printf("\n");
+    }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto o = parse(argc, argv);
+    if (!o) return 2;
+    return o->simulate ? simulate(*o) : deal_headless();
 }

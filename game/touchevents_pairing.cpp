@@ -1,10 +1,15 @@
+#include <cstring>
+
 #include "game/touchevents.h"
 
 namespace grumkin {
 
 namespace {
-const std::string destroyed = "destroy";
+// Every card component runs this check on every card in every frame: 2401 tests a frame.
+inline bool is_destroyed(const std::string& owner) {
+    return owner.size() == 7 && std::memcmp(owner.data(), "destroy", 7) == 0;
 }
+}  // namespace
 
 void Touchevents::pairing_b_action(int card_1_number, int card_2_number, const std::string& Player) {
     pose_card("pair_b", 0, card_2_number);
@@ -31,7 +36,7 @@ void Touchevents::update() { ensure_that_paired_cards_removed(); }
 void Touchevents::ensure_that_paired_cards_removed() {
     const std::size_t n = AllCards.size() < card_state::card_owner.size() ? AllCards.size() : card_state::card_owner.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (card_state::card_owner[i] == destroyed && AllCards[i]) AllCards[i]->set_position(vec3{0.0f, 0.0f, 0.0f});
+        if (is_destroyed(card_state::card_owner[i]) && AllCards[i]) AllCards[i]->set_position(vec3{0.0f, 0.0f, 0.0f});
 }
 
 }  // namespace grumkin

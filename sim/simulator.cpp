@@ -1,0 +1,127 @@
+#include "sim/simulator.h"
+
+#include <chrono>
+#include <set>
+
+#include "game/card_state.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/sequence.h"
+#include "results/audioscript.h"
+#include "scenes/game_scene.h"
+#include "sim/player_bot.h"
+
+namespace grumkin {
+
+namespace {
+
+/// Drops the game's log lines but counts the end-of-game lines.
+class end_counting_log final : public log_sink {
+public:
+    void write(std::string_view line) override {
+        if (line.substr(0, 13) == "Only grumkin ") ++ends;
+    }
+    int ends = 0;
+};
+
+bool valid_owner(const std::string& o) {
+    return o == "a" || o == "b" || o == "c" || o == "d" || o == "pair_a" || o == "pair_b" || o == "destroy";
+}
+
+/// The first broken invariant of the table and the engine, or an empty text.
+std::string check_frame() {
+    std::array<int, 4> rows{};
+    for (int p = 0; p < card_state::card_count; ++p) {
+        const std::string& o = card_state::card_owner[p];
+        if (!valid_owner(o)) return "card " + std::to_string(p + 1) + " has owner code " + o;
+        if (o.size() == 1) ++rows[o[0] - 'a'];
+    }
+    for (int s = 0; s < 4; ++s)
+        if (rows[s] > 13) return std::string("row ") + static_cast<char>('a' + s) + " holds " + std::to_string(rows[s]);
+    if (card_state::pairing_count_process_1_24 > 24)
+        return "pair counter at " + std::to_string(card_state::pairing_count_process_1_24);
+    const scene* s = engine::get().current_scene();
+    const std::size_t running = s ? s->sequences().size() : 0;
+    if (sequence::live_count() != running)
+        return std::to_string(sequence::live_count()) + " sequences alive, " + std::to_string(running) + " in the scene";
+    return {};
+}
+
+std::string grumkin_holder() {
+    const std::string& o = card_state::card_owner[card_state::grumkin_card - 1];
+    if (o == "pair_a" && card_state::pairing_a_moved &&
+        card_state::pairing_a_nu_in_cardarray == card_state::grumkin_card)
+        return "a";
+    return o;
+}
+
+}  // namespace
+
+simulation_result run_simulation(const simulation_options& options,
+                                 const std::function<void(const std::string&)>& report,
+                                 const std::function<void(const std::string&)>& game_line) {
+    engine& e = engine::get();
+    e.reset();
+    end_counting_log log;
+    e.set_log_sink(&log);
+    e.random().seed_with(options.seed);
+    player_bot bot(options.seed ^ 0x5eed5eed5eed5eedull);
+    register_game_scenes();
+    card_state::reset_card_table();
+
+    simulation_result result;
+    const auto wall_start = std::chrono::steady_clock::now();
+    // An ended game plays on for a while: a second end would be a counted fault.
+    constexpr double after_end = 10.0;
+
+    e.load_scene(game_scene_names::scene);
+    for (int g = 1; g <= options.games; ++g) {
+        std::set<std::string> seen;  // one count per kind of fault and game
+        auto violation = [&](const std::string& what) {
+            if (!seen.insert(what).second) return;
+            ++result.violations;
+            report("game " + std::to_string(g) + ": " + what);
+        };
+        log.ends = 0;
+        e.frame(options.frame_seconds);  // the scene loads and deals
+        ++result.frames;
+        const double start = e.time();
+        double ended_at = -1.0;
+        int passes = 0;
+        while (true) {
+            if (const auto touch = bot.next_touch(game_scene_names::pass_control)) {
+                passes += *touch == game_scene_names::pass_control;
+                e.touch(*touch);
+            }
+            e.frame(options.frame_seconds);
+            ++result.frames;
+            if (const std::string broken = check_frame(); !broken.empty()) violation(broken);
+            if (log.ends > 0 && ended_at < 0.0) {
+                ended_at = e.time();
+                const std::string holder = grumkin_holder();
+                if (audioscript::loser_is != holder) violation("loser " + audioscript::loser_is + ", grumkin held by " + holder);
+                int discarded = 0;
+                for (const auto& o : card_state::card_owner) discarded += o == "destroy";
+                if (discarded != 48) violation(std::to_string(discarded) + " cards discarded at the end");
+                if (holder.size() == 1 && holder[0] >= 'a' && holder[0] <= 'd') ++result.lost[holder[0] - 'a'];
+            }
+            if (ended_at >= 0.0 && e.time() - ended_at >= after_end) break;
+            if (ended_at < 0.0 && e.time() - start > options.game_time_limit) {
+                violation("no end after " + std::to_string(static_cast<int>(options.game_time_limit)) + " s");
+                break;
+            }
+        }
+        if (log.ends > 1) violation("the game ended " + std::to_string(log.ends) + " times");
+        ++result.games;
+        if (game_line)
+            game_line("game " + std::to_string(g) + ": loser " + audioscript::loser_is + ", " + std::to_string(passes) +
+                      " passes, " + std::to_string(static_cast<int>(ended_at - start)) + " s of game time");
+        card_state::reset_card_table();
+        e.load_scene(game_scene_names::scene);
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    e.reset();
+    return result;
+}
+
+}  // namespace grumkin
