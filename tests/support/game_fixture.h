@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/arabic_script.h"
 #include "game/card_state.h"
+#include "menus/pause_menu_behaviour.h"
 #include "game/single_card.h"
 #include "game/touchevents.h"
 #include "platform/engine.h"
@@ -36,7 +38,21 @@ class game_fixture : public ::testing::Test {
 protected:
     headless_platform platform{1.0f / 60.0f};
 
-    void SetUp() override { register_game_scenes(); }
+    void SetUp() override {
+        reset_process_state();
+        register_game_scenes();
+    }
+
+    /// The process-wide fields as a fresh process has them, so tests also run in one process.
+    static void reset_process_state() {
+        card_state::reset_card_table();
+        audioscript::play_card_sound = audioscript::play_wrongclick_sound = audioscript::play_lost_sound = false;
+        audioscript::loser_is = "nomad";
+        audioscript::end_of_game = false;
+        arabic_script::ads_show_intra = arabic_script::ads_is_already_rewarded = false;
+        arabic_script::ads_is_destroyed_end_game = false;
+        PauseMenuBehaviour::check_internet = false;
+    }
 
     /// Loads the game scene and runs its first frame, which deals.
     void start_game(std::uint64_t seed = 1) {
@@ -63,6 +79,34 @@ protected:
         for (int s = 1; s <= 13; ++s)
             if (by_slot[s]) out.push_back(by_slot[s]);
         return out;
+    }
+    /// Lays out a table by hand: each seat's cards in slots 1 upwards, every other card discarded,
+    /// and the pair counter at the number of pairs gone.
+    static void lay_out(const std::vector<std::pair<std::string, std::vector<int>>>& rows) {
+        for (int n = 1; n <= 49; ++n) {
+            card_state::card_owner[n - 1] = "destroy";
+            card_state::card_location[n - 1] = 0;
+        }
+        for (const auto& [seat, cards] : rows) {
+            int slot = 1;
+            for (int n : cards) {
+                card_state::card_owner[n - 1] = seat;
+                card_state::card_location[n - 1] = slot++;
+            }
+        }
+        card_state::pairing_count_process_1_24 = held_by("destroy") / 2;
+    }
+    /// Game time since `since`.
+    double elapsed(double since) { return platform.eng().time() - since; }
+    /// Steps until `done` holds (checked after each frame); false if `limit` game seconds pass first.
+    template <class Pred>
+    bool step_until(Pred done, double limit = 60.0) {
+        const double start = platform.eng().time();
+        while (!done()) {
+            if (elapsed(start) > limit) return false;
+            platform.step();
+        }
+        return true;
     }
     static int held_by(const std::string& owner) {
         int n = 0;
