@@ -1,0 +1,102 @@
+#include "sim/player_bot.h"
+#include "tests/support/game_fixture.h"
+
+namespace grumkin {
+namespace {
+
+class end_of_game : public testing::game_fixture {
+protected:
+    void SetUp() override {
+        game_fixture::SetUp();
+        start_game_with(2, 3);
+        settle();
+        platform.log().clear();
+    }
+    void touch(int n) {
+        platform.tap(card_state::card_name[n - 1]);
+        platform.step();
+    }
+};
+
+TEST_F(end_of_game, no_end_while_the_grumkins_holder_holds_another_card) {
+    lay_out({{"c", {49, 7}}});
+    card_state::pairing_count_process_1_24 = 24;
+    events(1).check_grumkin();
+    EXPECT_FALSE(audioscript::end_of_game);
+    EXPECT_EQ(audioscript::loser_is, "nomad");
+    EXPECT_TRUE(platform.log().lines().empty());
+}
+
+TEST_F(end_of_game, a_selected_grumkin_is_still_the_users_card) {
+    lay_out({{"a", {49}}, {"d", {1, 2}}});
+    touch(49);
+    ASSERT_EQ(card_state::card_owner[48], "pair_a");
+    events(1).Play_Ai("d", "a");  // d discards the last pair while the grumkin lies on the spot
+    settle(2 * 20);
+    EXPECT_TRUE(audioscript::end_of_game);
+    EXPECT_EQ(audioscript::loser_is, "a");
+    EXPECT_TRUE(platform.log().contains("Only grumkin a Loses ...."));
+}
+
+TEST_F(end_of_game, a_selected_card_beside_the_grumkin_keeps_the_game_going) {
+    lay_out({{"a", {49, 3}}, {"d", {1, 2}}});
+    touch(3);
+    events(1).Play_Ai("d", "a");
+    settle(2 * 20);
+    EXPECT_FALSE(audioscript::end_of_game) << "the user holds the grumkin and the selected 1";
+}
+
+TEST_F(end_of_game, a_game_ends_once_when_two_discards_finish_after_the_last_pair) {
+    // The user pairs the 4s and passes at once; d shows the last pair (the 1s) and finishes first.
+    lay_out({{"a", {14, 15}}, {"d", {1, 2}}, {"c", {49}}});
+    touch(14);
+    touch(15);
+    platform.tap(game_scene_names::pass_control);
+    platform.step();
+    settle(3 * 20);
+    EXPECT_EQ(card_state::pairing_count_process_1_24, 24);
+    EXPECT_EQ(audioscript::loser_is, "c");
+    EXPECT_EQ(platform.log().count("Only grumkin c Loses ...."), 1u);
+}
+
+TEST_F(end_of_game, the_grumkin_in_cs_row_sounds_both_cues_unless_play_is_stopped) {
+    lay_out({{"a", {1}}, {"c", {49, 2}}});
+    touch(49);
+    EXPECT_TRUE(audioscript::play_lost_sound);
+    EXPECT_TRUE(audioscript::play_wrongclick_sound);
+    audioscript::play_lost_sound = audioscript::play_wrongclick_sound = false;
+    card_state::stop_playing = true;
+    touch(49);
+    EXPECT_FALSE(audioscript::play_lost_sound);
+    EXPECT_TRUE(audioscript::play_wrongclick_sound);
+}
+
+// A whole game from a fixed deal and seeded draws, the user played by touches alone.
+class whole_game : public testing::game_fixture {};
+
+TEST_F(whole_game, a_seeded_game_plays_to_its_known_end) {
+    struct game_case {
+        int order, thirteenth;
+        const char* loser;
+    };
+    const game_case cases[] = {{2, 3, "a"}, {1, 1, "d"}, {49, 4, "a"}};
+    for (const auto& c : cases) {
+        reset_process_state();
+        start_game_with(c.order, c.thirteenth);
+        player_bot bot(99);
+        int frames = 0;
+        while (!audioscript::end_of_game && frames < 200000) {
+            if (auto t = bot.next_touch(game_scene_names::pass_control)) platform.tap(*t);
+            platform.step();
+            ++frames;
+        }
+        ASSERT_TRUE(audioscript::end_of_game) << "order " << c.order;
+        EXPECT_EQ(card_state::pairing_count_process_1_24, 24);
+        EXPECT_EQ(held_by("destroy"), 48);
+        EXPECT_EQ(audioscript::loser_is, card_state::card_owner[48]);
+        EXPECT_EQ(audioscript::loser_is, c.loser) << "order " << c.order << " after " << frames << " frames";
+    }
+}
+
+}  // namespace
+}  // namespace grumkin

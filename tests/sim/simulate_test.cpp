@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct run_result {
+    int status;
+    std::string out;
+};
+
+run_result run(const std::string& args) {
+    const std::string cmd = std::string(GRUMKIN_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string last_line(const std::string& out) {
+    const auto end = out.find_last_not_of('\n');
+    const auto start = out.rfind('\n', end);
+    return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+TEST(simulate, whole_games_play_headless_with_no_broken_invariant) {
+    const run_result r = run("--simulate 40 --seed 11");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string line = last_line(r.out);
+    EXPECT_EQ(line.rfind("40 games, 0 violations, ", 0), 0u) << line;
+    int a = 0, b = 0, c = 0, d = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "40 games, 0 violations, %d/%d/%d/%d lost by a/b/c/d", &a, &b, &c, &d), 4) << line;
+    EXPECT_EQ(a + b + c + d, 40);
+}
+
+TEST(simulate, the_same_seed_plays_the_same_games) {
+    const run_result one = run("--simulate 5 --seed 3 --verbose");
+    const run_result two = run("--simulate 5 --seed 3 --verbose");
+    ASSERT_EQ(one.status, 0);
+    auto games = [](const std::string& out) { return out.substr(0, out.find("frames")); };
+    EXPECT_EQ(games(one.out), games(two.out));
+    EXPECT_NE(one.out.find("game 5: loser "), std::string::npos) << one.out;
+}
+
+TEST(simulate, bad_flags_are_refused_with_a_clear_error) {
+    const char* bad[] = {"--simulate", "--simulate 0", "--simulate x", "--simulate 5 --seed -1", "--frobnicate",
+                         "--seed 4"};
+    for (const char* args : bad) {
+        const run_result r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out.rfind("grumkin: ", 0), 0u) << args << ": " << r.out;
+    }
+}
+
+TEST(headless_game, prints_the_deal_of_all_four_rows) {
+    const run_result r = run("");
+    EXPECT_EQ(r.status, 0);
+    int cards = 0;
+    for (char ch : r.out) cards += ch == '[';
+    EXPECT_EQ(cards, 49) << r.out;
+    for (const char* row : {"\na:", "\nb:", "\nc:", "\nd:"}) EXPECT_NE(r.out.find(row), std::string::npos) << row;
+}
+
+}  // namespace
