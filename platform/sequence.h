@@ -53,6 +53,7 @@ private:
 /// `co_await wait_seconds(s)`: resume once `s` seconds of scaled game time have passed,
 /// and never within the frame that started the wait.
 struct wait_seconds {
+    explicit wait_seconds(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(sequence::handle h) const noexcept;
