@@ -185,6 +185,22 @@ TEST_F(card_click, a_pair_is_made_with_any_own_card_of_the_value_even_on_the_rem
     EXPECT_EQ(card_state::pairing_count_process_1_24, 1);
 }
 
+TEST_F(card_click, a_computer_seats_card_on_the_pair_a_spot_is_not_taken_into_row_a) {
+    events(1).Play_Ai("d", "a");  // no selection: pairing_a_board_location is 0, like the spot card's slot
+    card_state::stop_playing = false;
+    const int shown = [] {
+        for (int n = 1; n <= 49; ++n)
+            if (card_state::card_owner[n - 1] == "pair_a") return n;
+        return 0;
+    }();
+    ASSERT_NE(shown, 0);
+    platform.log().clear();
+    touch(shown);
+    EXPECT_EQ(card_state::card_owner[shown - 1], "pair_a");
+    EXPECT_EQ(platform.log().lines(),
+              (std::vector<std::string>{"not my card owner is :pair_a\n card is " + std::to_string(shown - 1)}));
+}
+
 TEST_F(card_click, the_thirteen_card_limit_counts_the_selected_card) {
     touch(16);  // row "a" now holds 13
     card_state::can_borrow_one = true;

@@ -70,11 +70,13 @@ protected:
     Touchevents& events(int n) { return *card(n).get_component<Touchevents>(); }
     single_card& dealer() { return *platform.current().find(game_scene_names::dealer)->get_component<single_card>(); }
 
-    /// Card numbers of a seat's row in slot order.
+    /// Card numbers of a seat's row in slot order (cards off the 13 slots left out).
     static std::vector<int> row(const std::string& seat) {
         std::vector<int> by_slot(14, 0);
         for (int n = 1; n <= 49; ++n)
-            if (card_state::card_owner[n - 1] == seat) by_slot[card_state::card_location[n - 1]] = n;
+            if (card_state::card_owner[n - 1] == seat && card_state::card_location[n - 1] >= 1 &&
+                card_state::card_location[n - 1] <= 13)
+                by_slot[card_state::card_location[n - 1]] = n;
         std::vector<int> out;
         for (int s = 1; s <= 13; ++s)
             if (by_slot[s]) out.push_back(by_slot[s]);
