@@ -1,28 +1,60 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/component.h"
+#include "platform/ui/text_layout.h"
 
 namespace grumkin {
 
-/// A text label of the UI toolkit.
+/// A text label of the UI toolkit. It lays its text out in the width of its object's layout
+/// rectangle (unbounded without one) when the canvases are updated (`force_update_canvases`).
 class label : public component {
 public:
     explicit label(std::string text = {}, int font_size = 14) : text_(std::move(text)), font_size_(font_size) {}
+    ~label() override;
 
     const std::string& text() const { return text_; }
-    void set_text(std::string t) { text_ = std::move(t); }
+    void set_text(std::string t) {
+        text_ = std::move(t);
+        ++text_version_;
+    }
     int font_size() const { return font_size_; }
     void set_font_size(int s) { font_size_ = s; }
     bool enabled() const { return enabled_; }
     void set_enabled(bool e) { enabled_ = e; }
 
+    /// The lines of the last layout update; empty before the first. Their `start_index` is a byte
+    /// offset into `text()`. Disabled labels are laid out too, so their lines are ready when they show.
+    const std::vector<text_line>& lines() const { return lines_; }
+    /// Lays the text out now, unless text, font size, width and metrics are as at the last layout.
+    void update_layout();
+
+    void awake() override;
+
 private:
+    friend void force_update_canvases();
+
     std::string text_;
     int font_size_;
     bool enabled_ = true;
+
+    std::uint64_t text_version_ = 0;
+    std::vector<text_line> lines_;
+    bool laid_out_ = false;
+    std::uint64_t laid_out_version_ = 0;
+    int laid_out_font_size_ = 0;
+    float laid_out_width_ = 0.0f;
+    std::uint64_t laid_out_metrics_ = 0;
+
+    // Every label on an object is on one process-wide list, for the canvas update.
+    bool listed_ = false;
+    label* prev_ = nullptr;
+    label* next_ = nullptr;
+    static inline label* first_ = nullptr;
 };
 
 }  // namespace grumkin

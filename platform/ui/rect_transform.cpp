@@ -1,0 +1,26 @@
+#include "platform/ui/rect_transform.h"
+
+#include "platform/game_object.h"
+#include "platform/ui/screen.h"
+
+namespace grumkin {
+
+rect_transform* rect_transform::parent_rect() const {
+    for (const game_object* o = object().parent(); o; o = o->parent())
+        if (auto* r = o->get_component<rect_transform>()) return r;
+    return nullptr;
+}
+
+vec2 rect_transform::size() const {
+    vec2 s = size_delta_;
+    if (anchor_min_ != anchor_max_) {
+        // Ancestor chains are a few objects deep, so recursion is cheap enough here.
+        const rect_transform* parent = parent_rect();
+        const vec2 area = parent ? parent->size()
+                                 : vec2{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
+        s = s + vec2{area.x * (anchor_max_.x - anchor_min_.x), area.y * (anchor_max_.y - anchor_min_.y)};
+    }
+    return {s.x > 0.0f ? s.x : 0.0f, s.y > 0.0f ? s.y : 0.0f};
+}
+
+}  // namespace grumkin
