@@ -1,0 +1,55 @@
+#include "text/ui_texts.h"
+
+#include <array>
+
+namespace grumkin {
+
+namespace {
+
+constexpr std::array<ui_text_entry, 20> catalogue{{
+    {ui_text_id::start, "start", "ابدأ اللعب"},
+    {ui_text_id::options, "options", "الإعدادات"},
+    {ui_text_id::music, "music", "الموسيقى"},
+    {ui_text_id::sound, "sound", "المؤثرات الصوتية"},
+    {ui_text_id::how_to_play, "how_to_play", "طريقة اللعب"},
+    {ui_text_id::how_to_play_text, "how_to_play_text",
+     "تلعب ضد ثلاثة لاعبين يديرهم الجهاز. في الرزمة 49 ورقة: من كل قيمة (من 1 إلى 10، والولد، والبنت) "
+     "أربع أوراق، وورقة واحدة فقط لا أخت لها.\n"
+     "تخلّص من كل ورقتين متساويتين في القيمة: اضغط على الأولى ثم على الثانية.\n"
+     "في دورك اسحب ورقة واحدة من أوراق اللاعب الذي لعب قبلك، ثم اضغط «تمرير» لينتقل الدور إلى التالي.\n"
+     "وعندما تُستبعد الأزواج كلها، يخسر من بقيت في يده الورقة التي لا أخت لها."},
+    {ui_text_id::high_score, "high_score", "أعلى نتيجة"},
+    {ui_text_id::about, "about", "عن اللعبة والخصوصية"},
+    {ui_text_id::about_text, "about_text",
+     "لعبة ورق يلعبها شخص واحد ضد الجهاز.\n"
+     "تُحفظ إعدادات الصوت وعدد الخسارات وأعلى نتيجة على جهازك فقط، ولا تجمع اللعبة نفسها أي بيانات شخصية.\n"
+     "تتحقق اللعبة من اتصالك بالإنترنت قبل بدء اللعب، وتعرض إعلانات قد تجمع الشبكة التي تقدمها بيانات عن "
+     "جهازك وفق سياسة الخصوصية الخاصة بها."},
+    {ui_text_id::store_page, "store_page", "صفحة اللعبة في المتجر"},
+    {ui_text_id::quit, "quit", "خروج"},
+    {ui_text_id::continue_game, "continue", "متابعة"},
+    {ui_text_id::restart, "restart", "ابدأ من جديد"},
+    {ui_text_id::exit_to_menu, "exit", "العودة إلى القائمة الرئيسية"},
+    {ui_text_id::pass, "pass", "تمرير"},
+    {ui_text_id::new_game, "new_game", "لعبة جديدة"},
+    {ui_text_id::offline_message, "offline_message",
+     "لا يوجد اتصال بالإنترنت.\nتحقّق من اتصالك ثم حاول مرة أخرى."},
+    {ui_text_id::offline_dismiss, "offline_dismiss", "حسنًا"},
+    {ui_text_id::interstitial_ad, "interstitial_ad", "إعلان"},
+    {ui_text_id::rewarded_ad, "rewarded_ad", "شاهد الإعلان حتى نهايته لتبدأ لعبة جديدة"},
+}};
+
+constexpr bool in_id_order() {
+    for (std::size_t i = 0; i < catalogue.size(); ++i)
+        if (static_cast<std::size_t>(catalogue[i].id) != i) return false;
+    return true;
+}
+static_assert(in_id_order(), "the catalogue is indexed by ui_text_id");
+
+}  // namespace
+
+std::string_view arabic_ui_text(ui_text_id id) { return catalogue[static_cast<std::size_t>(id)].arabic; }
+
+std::span<const ui_text_entry> ui_text_catalogue() { return catalogue; }
+
+}  // namespace grumkin
