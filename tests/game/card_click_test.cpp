@@ -4,21 +4,11 @@
 namespace grumkin {
 namespace {
 
-// Deal order 2, thirteenth card to "c". Row "a", slot by slot: 14 (4d), 46 (qd), 18 (5d), 15 (4h),
-// 19 (5h), 49 (grumkin), 10 (3d), 12 (3s), 39 (10h), 9 (3c), 1 (1c), 30 (8d).
-// Row "b": 6, 45, 2, 47, 16, 32, 13, 24, 17, 29, 41, 5. Card 23 (6h) lies in row "c".
-class card_click : public testing::game_fixture {
+class card_click : public testing::dealt_game {
 protected:
     void SetUp() override {
-        game_fixture::SetUp();
-        start_game_with(2, 3);
-        settle();
+        dealt_game::SetUp();
         clear_cues();
-        platform.log().clear();
-    }
-    void touch(int n) {
-        platform.tap(card_state::card_name[n - 1]);
-        platform.step();
     }
     static void clear_cues() {
         audioscript::play_card_sound = audioscript::play_wrongclick_sound = audioscript::play_lost_sound = false;

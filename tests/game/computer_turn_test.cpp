@@ -13,14 +13,8 @@ struct moment {
 bool operator==(const moment& a, const moment& b) { return a.card == b.card && a.at == b.at; }
 std::ostream& operator<<(std::ostream& os, const moment& m) { return os << "card " << m.card << " at " << m.at; }
 
-class computer_turn : public testing::game_fixture {
+class computer_turn : public testing::dealt_game {
 protected:
-    void SetUp() override {
-        game_fixture::SetUp();
-        start_game_with(2, 3);
-        settle();
-        platform.log().clear();
-    }
     std::vector<moment> watch(const std::string& owner, double seconds, double t0) {
         std::vector<moment> seen;
         auto before = card_state::card_owner;

@@ -3,13 +3,8 @@
 namespace grumkin {
 namespace {
 
-class drawing : public testing::game_fixture {
+class drawing : public testing::dealt_game {
 protected:
-    void SetUp() override {
-        game_fixture::SetUp();
-        start_game_with(2, 3);
-        settle();
-    }
     static float turned(float r) { return r == 180.0f ? 0.0f : 180.0f; }
 };
 

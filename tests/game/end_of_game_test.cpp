@@ -4,19 +4,7 @@
 namespace grumkin {
 namespace {
 
-class end_of_game : public testing::game_fixture {
-protected:
-    void SetUp() override {
-        game_fixture::SetUp();
-        start_game_with(2, 3);
-        settle();
-        platform.log().clear();
-    }
-    void touch(int n) {
-        platform.tap(card_state::card_name[n - 1]);
-        platform.step();
-    }
-};
+class end_of_game : public testing::dealt_game {};
 
 TEST_F(end_of_game, no_end_while_the_grumkins_holder_holds_another_card) {
     lay_out({{"c", {49, 7}}});

@@ -3,19 +3,7 @@
 namespace grumkin {
 namespace {
 
-// Deal order 2, thirteenth card to "c": row "a" holds 14 (4d) and 15 (4h), and 10, 12, 9 (three 3s).
-class pairing : public testing::game_fixture {
-protected:
-    void SetUp() override {
-        game_fixture::SetUp();
-        start_game_with(2, 3);
-        settle();
-    }
-    void touch(int n) {
-        platform.tap(card_state::card_name[n - 1]);
-        platform.step();
-    }
-};
+class pairing : public testing::dealt_game {};
 
 TEST_F(pairing, a_pair_waits_two_seconds_on_the_spots_then_is_discarded_and_the_row_closes) {
     touch(14);

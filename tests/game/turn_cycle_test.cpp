@@ -9,28 +9,12 @@ namespace {
 const std::vector<std::pair<std::string, std::vector<int>>> pairless = {
     {"a", {1, 5, 9}}, {"d", {13, 17, 21}}, {"c", {25, 29, 33}}, {"b", {37, 41, 45, 49}}};
 
-class turn_cycle : public testing::game_fixture {
-protected:
-    void SetUp() override {
-        game_fixture::SetUp();
-        start_game_with(2, 3);
-        settle();
-        platform.log().clear();
-    }
-    void pass() {
-        platform.tap(game_scene_names::pass_control);
-        platform.step();
-    }
-    void touch(int n) {
-        platform.tap(card_state::card_name[n - 1]);
-        platform.step();
-    }
-};
+class turn_cycle : public testing::dealt_game {};
 
 TEST_F(turn_cycle, the_seats_play_on_the_cycles_timers_and_the_turn_returns_at_22_s) {
     lay_out(pairless);
     audioscript::play_card_sound = false;
-    pass();
+    press_pass();
     const double t0 = platform.eng().time();
     EXPECT_TRUE(card_state::stop_playing);
     EXPECT_EQ(card_state::pass_clicked, 1);
@@ -59,7 +43,7 @@ TEST_F(turn_cycle, the_seats_play_on_the_cycles_timers_and_the_turn_returns_at_2
 
 TEST_F(turn_cycle, the_first_pass_needs_no_draw_the_second_does) {
     lay_out(pairless);
-    pass();
+    press_pass();
     EXPECT_EQ(card_state::pass_clicked, 1);
     settle(22 * 20 + 1);
     ASSERT_FALSE(card_state::stop_playing);
@@ -68,14 +52,14 @@ TEST_F(turn_cycle, the_first_pass_needs_no_draw_the_second_does) {
 
     audioscript::play_wrongclick_sound = false;
     platform.log().clear();
-    pass();
+    press_pass();
     EXPECT_FALSE(card_state::stop_playing);
     EXPECT_TRUE(audioscript::play_wrongclick_sound);
     EXPECT_EQ(platform.log().lines(), (std::vector<std::string>{"Wait other players"}));
     EXPECT_EQ(card_state::pass_clicked, 1);
 
     touch(row("b").front());
-    pass();
+    press_pass();
     EXPECT_TRUE(card_state::stop_playing);
     EXPECT_EQ(card_state::pass_clicked, 2);
 }
@@ -83,19 +67,19 @@ TEST_F(turn_cycle, the_first_pass_needs_no_draw_the_second_does) {
 TEST_F(turn_cycle, a_seat_b_without_cards_lets_the_user_pass_without_drawing) {
     lay_out({{"a", {1, 5}}, {"c", {9, 13}}, {"d", {17, 49}}});
     card_state::pass_clicked = 3;
-    pass();
+    press_pass();
     EXPECT_TRUE(card_state::stop_playing);
     EXPECT_EQ(card_state::pass_clicked, 4);
 }
 
 TEST_F(turn_cycle, passing_during_the_computer_turns_is_refused_but_still_asks_for_the_probe_and_the_ad) {
     lay_out(pairless);
-    pass();
+    press_pass();
     PauseMenuBehaviour::check_internet = false;
     arabic_script::ads_show_intra = false;
     platform.log().clear();
     settle(100);
-    pass();
+    press_pass();
     EXPECT_EQ(platform.log().lines(), (std::vector<std::string>{"Wait other players"}));
     EXPECT_TRUE(PauseMenuBehaviour::check_internet);
     EXPECT_TRUE(arabic_script::ads_show_intra);
@@ -104,7 +88,7 @@ TEST_F(turn_cycle, passing_during_the_computer_turns_is_refused_but_still_asks_f
 
 TEST_F(turn_cycle, own_cards_are_refused_until_the_turn_returns_and_accepted_at_once_after) {
     lay_out(pairless);
-    pass();
+    press_pass();
     const double t0 = platform.eng().time();
     ASSERT_TRUE(step_until([&] { return elapsed(t0) >= 21.95 - 1e-6; }));
     audioscript::play_wrongclick_sound = false;
@@ -119,7 +103,7 @@ TEST_F(turn_cycle, own_cards_are_refused_until_the_turn_returns_and_accepted_at_
 TEST_F(turn_cycle, a_selected_card_stays_on_its_spot_through_the_computer_turns) {
     lay_out(pairless);
     touch(5);
-    pass();
+    press_pass();
     settle(22 * 20 + 1);
     EXPECT_FALSE(card_state::stop_playing);
     EXPECT_EQ(card_state::card_owner[4], "pair_a");

@@ -65,6 +65,15 @@ protected:
         start_game(seed_for({{1, 49, order}, {1, 4, seat_1_to_4}}));
     }
     void settle(int frames = 200) { platform.step(frames); }
+    /// A touch on card n, delivered in the next frame.
+    void touch(int n) {
+        platform.tap(card_state::card_name[n - 1]);
+        platform.step();
+    }
+    void press_pass() {
+        platform.tap(game_scene_names::pass_control);
+        platform.step();
+    }
 
     game_object& card(int n) { return *platform.current().find(card_state::card_name[n - 1]); }
     Touchevents& events(int n) { return *card(n).get_component<Touchevents>(); }
@@ -114,6 +123,21 @@ protected:
         int n = 0;
         for (const auto& o : card_state::card_owner) n += o == owner;
         return n;
+    }
+};
+
+/// Deal order 2 with the thirteenth card to "c", the glides over and the log cleared.
+/// Row "a", slot by slot: 14 (4d), 46 (qd), 18 (5d), 15 (4h), 19 (5h), 49 (grumkin), 10 (3d),
+/// 12 (3s), 39 (10h), 9 (3c), 1 (1c), 30 (8d). Row "b": 6, 45, 2, 47, 16, 32, 13, 24, 17, 29, 41, 5.
+/// Row "c": 23, 26, 7, 48, 3, 27, 21, 43, 28, 8, 38, 34, 33. Row "d": 37, 31, 11, 25, 42, 44, 4,
+/// 20, 36, 22, 40, 35.
+class dealt_game : public game_fixture {
+protected:
+    void SetUp() override {
+        game_fixture::SetUp();
+        start_game_with(2, 3);
+        settle();
+        platform.log().clear();
     }
 };
 
