@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/kv_store.h"
+
+namespace grumkin {
+
+/// The store the game's components read and write. Until one is set, an in-memory store of the process.
+kv_store& prefs();
+/// Makes `store` (not owned) the process's store; nullptr brings back the in-memory one.
+void set_prefs(kv_store* store);
+
+/// Owns a store and keeps it as `prefs()` while it lives; the store that was in use before comes back after.
+class prefs_scope {
+public:
+    explicit prefs_scope(std::unique_ptr<kv_store> store);
+    ~prefs_scope();
+    prefs_scope(const prefs_scope&) = delete;
+    prefs_scope& operator=(const prefs_scope&) = delete;
+
+    kv_store& store() const { return *store_; }
+
+private:
+    std::unique_ptr<kv_store> store_;
+    kv_store* previous_;
+};
+
+}  // namespace grumkin

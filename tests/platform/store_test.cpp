@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/memory_kv_store.h"
+#include "platform/prefs.h"
+#include "platform/sqlite/sqlite_kv_store.h"
+#include "platform/sqlite/store_files.h"
+#include "tests/platform/store_temp_dir.h"
+
+namespace grumkin {
+namespace {
+
+using testing::temp_dir;
+using testing::write_file;
+
+struct store_fixture : ::testing::Test {
+    headless_platform platform;
+    temp_dir dir;
+    std::string file() const { return dir / store_file_name; }
+    std::unique_ptr<kv_store> open() { return open_store_in(dir.path()); }
+};
+
+/// One value from the file, read past our store with SQLite itself.
+std::string raw_query(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    std::string out = "(no row)";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST_F(store_fixture, values_are_read_back_after_reopening_and_missing_keys_read_zero) {
+    const std::string odd_key = "a'); DROP TABLE kv; --";
+    {
+        auto s = open();
+        EXPECT_EQ(s->get("savegame"), 0);
+        s->set("savegame", 1);
+        s->set("player_c_lost", 4);
+        s->set("player_c_lost", 5);
+        s->set("highscore", -3);
+        s->set(odd_key, 7);
+        s->set("", 8);
+        s->set("big", INT_MAX);
+        EXPECT_EQ(s->get("player_c_lost"), 5);
+    }
+    auto s = open();
+    EXPECT_EQ(s->get("savegame"), 1);
+    EXPECT_EQ(s->get("player_c_lost"), 5);
+    EXPECT_EQ(s->get("highscore"), -3);
+    EXPECT_EQ(s->get(odd_key), 7);
+    EXPECT_EQ(s->get(""), 8);
+    EXPECT_EQ(s->get("big"), INT_MAX);
+    EXPECT_EQ(s->get("player_a_lost"), 0);
+    EXPECT_EQ(s->get("player_c"), 0) << "keys match whole";
+    EXPECT_TRUE(platform.log().lines().empty());
+}
+
+TEST_F(store_fixture, the_file_is_ours_and_keeps_a_write_ahead_log) {
+    auto s = open();
+    s->set("k", 1);
+    EXPECT_EQ(raw_query(file(), "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(raw_query(file(), "SELECT value FROM kv WHERE key = 'k'"), "1") << "committed, seen by another connection";
+}
+
+TEST_F(store_fixture, a_store_opened_twice_sees_the_other_writes) {
+    auto one = open();
+    auto two = open();
+    one->set("sound_config", 1);
+    EXPECT_EQ(two->get("sound_config"), 1);
+    EXPECT_TRUE(platform.log().lines().empty()) << "a second connection is no damage";
+}
+
+TEST_F(store_fixture, a_counter_written_just_before_a_kill_is_there_on_reopen) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto s = open_store_in(dir.path());
+        for (int i = 1; i <= 25; ++i) s->set("player_b_lost", i);
+        kill(getpid(), SIGKILL);
+        _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(std::filesystem::exists(file() + "-wal")) << "the kill left the log unmerged";
+    auto s = open();
+    EXPECT_EQ(s->get("player_b_lost"), 25);
+    EXPECT_TRUE(platform.log().lines().empty());
+}
+
+TEST_F(store_fixture, a_write_refused_by_a_lock_is_logged_and_kept_for_the_run) {
+    auto s = open();
+    s->set("player_d_lost", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    s->set("player_d_lost", 2);  // waits for the lock, then gives up
+    ASSERT_EQ(platform.log().lines().size(), 1u);
+    EXPECT_EQ(platform.log().lines()[0].rfind("store: cannot save player_d_lost = 2 to " + file() + " (", 0), 0u)
+        << platform.log().lines()[0];
+    EXPECT_EQ(s->get("player_d_lost"), 2) << "the game goes on with the value it wrote";
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    s->set("player_d_lost", 3);
+    s.reset();
+    EXPECT_EQ(open()->get("player_d_lost"), 3);
+}
+
+TEST_F(store_fixture, a_data_directory_that_cannot_be_made_leaves_a_working_store_in_memory) {
+    write_file(dir / "plain", "a file, not a directory");
+    const std::string data_dir = dir / "plain/grumkin";
+    auto s = open_store_in(data_dir);
+    ASSERT_NE(s, nullptr);
+    s->set("music_config", 1);
+    EXPECT_EQ(s->get("music_config"), 1);
+    ASSERT_EQ(platform.log().lines().size(), 1u);
+    const std::string& line = platform.log().lines()[0];
+    EXPECT_NE(line.find("cannot create the data directory " + data_dir), std::string::npos) << line;
+    EXPECT_NE(line.find("in memory"), std::string::npos) << line;
+    EXPECT_EQ(testing::read_file(dir / "plain"), "a file, not a directory");
+}
+
+TEST_F(store_fixture, the_data_directory_is_made_with_its_parents) {
+    const std::string data_dir = dir / "share/grumkin";
+    open_store_in(data_dir)->set("k", 2);
+    EXPECT_TRUE(std::filesystem::is_regular_file(data_dir + "/" + store_file_name));
+    EXPECT_EQ(open_store_in(data_dir)->get("k"), 2);
+}
+
+TEST(prefs, the_process_store_is_in_memory_until_a_store_is_set_and_comes_back_after) {
+    prefs().set("k", 1);
+    {
+        prefs_scope scope(std::make_unique<memory_kv_store>());
+        EXPECT_EQ(prefs().get("k"), 0);
+        prefs().set("k", 2);
+        EXPECT_EQ(&prefs(), &scope.store());
+    }
+    EXPECT_EQ(prefs().get("k"), 1);
+}
+
+}  // namespace
+}  // namespace grumkin
