@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/component.h"
+#include "platform/game_object.h"
 
 namespace grumkin {
 
@@ -16,6 +18,35 @@ public:
 
     static inline std::string loser_is = "nomad";
     static inline bool end_of_game = false;
+
+    // Set by the scene.
+    game_object* obj_card_sound = nullptr;
+    game_object* obj_wrongclick_sound = nullptr;
+    game_object* obj_lost_sound = nullptr;
+    game_object* obj_win_sound = nullptr;
+    game_object* panelhighscore = nullptr;
+    game_object* txtloser = nullptr;
+    game_object* txtscore_p1 = nullptr;
+    game_object* txtscore_p2 = nullptr;
+    game_object* txtscore_p3 = nullptr;
+    game_object* txtscore_p4 = nullptr;
+
+    // Looked up on the sound objects at start.
+    audio_source* cardSource = nullptr;
+    audio_source* wrongsource = nullptr;
+    audio_source* losesource = nullptr;
+    audio_source* winsource = nullptr;
+
+    /// Opens the result panel, plays the win or loss sound and counts the loss of `loser_is`.
+    void enable_highscore();
+    /// Starts the next game: the card table reset, the panel hidden, the game scene loaded again.
+    void disable_highscore();
+
+    void start() override;
+    void update() override;
+
+private:
+    game_object* score_label(int seat) const;
 };
 
 }  // namespace grumkin
