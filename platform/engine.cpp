@@ -64,7 +64,9 @@ void engine::deliver_touches() {
         const std::size_t n = o->components().size();
         for (std::size_t i = 0; i < n; ++i) {
             component* c = o->components()[i].get();
-            if (c->started()) c->on_mouse_down();
+            // An object shown this frame (a panel's control) is touchable at once: start it first.
+            scene_->start_component(*c);
+            c->on_mouse_down();
         }
     }
 }
@@ -80,7 +82,9 @@ void engine::frame(float real_seconds) {
         if (time_scale_ > 0.0f) scene_->physics_step();
         deliver_touches();
         scene_->start_and_update();
-        scene_->resume_sequences(time_, frame_);
+        // A scene that is being left runs no more timers: a hand-over due now must not write into
+        // the table that the next scene's game starts from.
+        if (!load_requested_) scene_->resume_sequences(time_, frame_);
     } else {
         touches_.clear();
     }

@@ -18,7 +18,8 @@ namespace grumkin {
 /// time scale, the random source, the log, input of the frame and quitting.
 ///
 /// One frame: physics step (skipped at time scale 0), input, start and update of components,
-/// due sequences, scene load if one was asked for. Rendering is the caller's, after `frame`.
+/// due sequences (not in a scene that is being left), scene load if one was asked for.
+/// Rendering is the caller's, after `frame`.
 class engine {
 public:
     using scene_builder = std::function<void(scene&)>;

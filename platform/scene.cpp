@@ -28,16 +28,16 @@ void scene::physics_step() {
     pending_moves_.clear();
 }
 
+void scene::start_component(component& c) {
+    if (c.started_ || !c.object().active_in_hierarchy()) return;
+    c.started_ = true;
+    c.start();
+}
+
 void scene::start_and_update() {
     // Components added during this phase wait for the next frame.
     const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        component* c = components_[i];
-        if (!c->started_ && c->object().active_in_hierarchy()) {
-            c->started_ = true;
-            c->start();
-        }
-    }
+    for (std::size_t i = 0; i < n; ++i) start_component(*components_[i]);
     for (std::size_t i = 0; i < n; ++i) {
         component* c = components_[i];
         if (c->started_ && c->object().active_in_hierarchy()) c->update();

@@ -32,6 +32,8 @@ public:
     // Frame phases, called by the engine in this order.
     void physics_step();
     void start_and_update();
+    /// Starts the component now if it has not started and its object is active.
+    void start_component(component& c);
     void resume_sequences(double now, std::uint64_t frame) { sequences_.resume_due(now, frame); }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/ui/button.h"
 
 namespace grumkin {
 namespace {
@@ -155,6 +156,45 @@ TEST_F(engine_fixture, touches_reach_active_objects_with_a_collider_only) {
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "hit touched"), 1);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "bare touched"), 0);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "hidden touched"), 0);
+}
+
+TEST_F(engine_fixture, an_object_shown_just_now_starts_before_its_first_touch) {
+    platform.eng().register_scene("s", [](scene& s) {
+        auto& panel = s.create_object("panel");
+        auto& control = s.create_object("control", &panel);
+        control.add_collider();
+        control.add_component<probe>("control");
+        panel.set_active(false);
+    });
+    platform.eng().load_scene("s");
+    platform.step();
+    platform.current().find("panel")->set_active(true);
+    trace.clear();
+    platform.tap("control");
+    platform.step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"control start", "control touched", "control update"}));
+}
+
+TEST_F(engine_fixture, a_scene_being_left_resumes_no_sequences) {
+    platform.eng().register_scene("s", [](scene& s) {
+        auto& o = s.create_object("o");
+        o.add_collider();
+        o.add_component<probe>("p");
+    });
+    platform.eng().load_scene("s");
+    platform.step();
+    auto& a = *platform.current().find("o")->get_component<probe>();
+    platform.eng().set_time_scale(0.0f);
+    a.start_sequence(a.ticker(0.0));
+    platform.eng().set_time_scale(1.0f);
+    platform.eng().register_scene("next", [](scene&) {});
+    platform.current().find("o")->add_component<button>([] { engine::get().load_scene("next"); });
+    trace.clear();
+    platform.tap("o");
+    platform.step();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "p step 1"), 0);
+    EXPECT_EQ(platform.current().name(), "next");
+    EXPECT_EQ(sequence::live_count(), 0u);
 }
 
 TEST(random_source_test, a_seed_repeats_its_draws_and_ranges_are_inclusive) {
