@@ -6,7 +6,12 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "app/data_dir.h"
 #include "game/card_state.h"
+#include "platform/fribidi/fribidi_shaper.h"
+#include "platform/memory_kv_store.h"
+#include "platform/prefs.h"
+#include "platform/shaper.h"
 #include "platform/engine.h"
 #include "scenes/game_scene.h"
 #include "sim/simulator.h"
@@ -132,5 +137,12 @@ int deal_headless() {
 int main(int argc, char** argv) {
     const auto o = parse(argc, argv);
     if (!o) return 2;
-    return o->simulate ? simulate(*o) : deal_headless();
+    fribidi_shaper shaper;
+    install_arabic_shaper(&shaper);
+    // A simulation keeps its loss record in memory unless told where: it must not add its games
+    // to the player's own record.
+    prefs_scope store(o->simulate && !o->data_dir ? std::make_unique<memory_kv_store>() : open_game_store(o->data_dir));
+    const int status = o->simulate ? simulate(*o) : deal_headless();
+    install_arabic_shaper(nullptr);
+    return status;
 }

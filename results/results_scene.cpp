@@ -32,7 +32,7 @@ audioscript& build_results(scene& s) {
     loser.add_component<label>();
     game_object& next = s.create_object(new_game, &result_panel);
     next.add_collider();
-    next.add_component<label>("New game");
+    next.add_component<label>();
 
     auto& a = s.create_object(script).add_component<audioscript>();
     a.obj_card_sound = &card;

@@ -5,6 +5,11 @@
 #include "game/touchevents.h"
 #include "platform/engine.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
+#include "results/results_scene.h"
+#include "text/arabic_text.h"
+#include "text/ui_texts.h"
 
 namespace grumkin {
 
@@ -34,6 +39,16 @@ void build_game_scene(scene& s) {
     game_object& pass = s.create_object(game_scene_names::pass_control);
     pass.add_collider();
     pass.add_component<button>([first] { first->pass_the_turn(); });
+    add_arabic_label(pass, ui_text_id::pass);
+
+    build_results(s);
+    if (game_object* next = s.find(results_names::new_game)) add_arabic_label(*next, ui_text_id::new_game);
+}
+
+void add_arabic_label(game_object& o, ui_text_id id, vec2 size) {
+    if (!o.get_component<rect_transform>()) o.add_component<rect_transform>(size);
+    if (!o.get_component<label>()) o.add_component<label>();
+    o.add_component<ArabicText>().Text = std::string(arabic_ui_text(id));
 }
 
 void register_game_scenes() { engine::get().register_scene(game_scene_names::scene, build_game_scene); }

@@ -6,6 +6,9 @@
 #include "game/card_state.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
+#include "results/loss_record.h"
+#include "results/results_scene.h"
 #include "platform/sequence.h"
 #include "results/audioscript.h"
 #include "scenes/game_scene.h"
@@ -55,6 +58,12 @@ std::string grumkin_holder() {
     return o;
 }
 
+int stored_losses() {
+    int sum = 0;
+    for (const char* key : loss_record::lost) sum += prefs().get(key);
+    return sum;
+}
+
 }  // namespace
 
 simulation_result run_simulation(const simulation_options& options,
@@ -75,6 +84,7 @@ simulation_result run_simulation(const simulation_options& options,
     constexpr double after_end = 10.0;
 
     e.load_scene(game_scene_names::scene);
+    int losses_before = -1;
     for (int g = 1; g <= options.games; ++g) {
         std::set<std::string> seen;  // one count per kind of fault and game
         auto violation = [&](const std::string& what) {
@@ -85,6 +95,7 @@ simulation_result run_simulation(const simulation_options& options,
         log.ends = 0;
         e.frame(options.frame_seconds);  // the scene loads and deals
         ++result.frames;
+        if (losses_before < 0) losses_before = stored_losses();  // a store without a run was cleared just now
         const double start = e.time();
         double ended_at = -1.0;
         int passes = 0;
@@ -116,8 +127,24 @@ simulation_result run_simulation(const simulation_options& options,
         if (game_line)
             game_line("game " + std::to_string(g) + ": loser " + audioscript::loser_is + ", " + std::to_string(passes) +
                       " passes, " + std::to_string(static_cast<int>(ended_at - start)) + " s of game time");
-        card_state::reset_card_table();
-        e.load_scene(game_scene_names::scene);
+        // The next game starts as a player starts it: from the result panel's control.
+        bool next_started = false;
+        if (ended_at >= 0.0) {
+            e.touch(results_names::new_game);
+            e.frame(options.frame_seconds);
+            ++result.frames;
+            const game_object* panel = e.current_scene() ? e.current_scene()->find(results_names::panel) : nullptr;
+            next_started = panel && !panel->active_self() && card_state::card_owner[0] == "nomad";
+            if (!next_started) violation("the new-game control did not start a new game");
+        }
+        if (!next_started) {
+            card_state::reset_card_table();
+            e.load_scene(game_scene_names::scene);
+        }
+    }
+    if (const int recorded = stored_losses() - losses_before; recorded != result.games) {
+        ++result.violations;
+        report(std::to_string(recorded) + " losses recorded in the store for " + std::to_string(result.games) + " games");
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     e.reset();

@@ -10,9 +10,7 @@ protected:
         dealt_game::SetUp();
         clear_cues();
     }
-    static void clear_cues() {
-        audioscript::play_card_sound = audioscript::play_wrongclick_sound = audioscript::play_lost_sound = false;
-    }
+    void clear_cues() { forget_sounds(); }
     static bool selected(int n) {
         return card_state::pairing_a_moved && card_state::pairing_a_nu_in_cardarray == n &&
                card_state::card_owner[n - 1] == "pair_a";
@@ -26,9 +24,9 @@ TEST_F(card_click, while_play_is_stopped_every_touch_only_gives_the_wrong_click_
     for (int n : {14, 6, 49, 23}) {
         clear_cues();
         touch(n);
-        EXPECT_TRUE(audioscript::play_wrongclick_sound) << n;
-        EXPECT_FALSE(audioscript::play_lost_sound) << n;
-        EXPECT_FALSE(audioscript::play_card_sound) << n;
+        EXPECT_TRUE(heard(results_names::wrongclick_clip)) << n;
+        EXPECT_FALSE(heard(results_names::lost_clip)) << n;
+        EXPECT_FALSE(heard(results_names::card_clip)) << n;
     }
     EXPECT_EQ(card_state::card_owner, owners);
     EXPECT_EQ(card_state::card_location, slots);
@@ -79,7 +77,7 @@ TEST_F(card_click, refusals_log_their_lines_and_give_the_wrong_click_cue) {
         platform.log().clear();
         const auto owners = card_state::card_owner;
         touch(c.touched);
-        EXPECT_TRUE(audioscript::play_wrongclick_sound) << c.line;
+        EXPECT_TRUE(heard(results_names::wrongclick_clip)) << c.line;
         EXPECT_EQ(card_state::card_owner, owners);
         EXPECT_EQ(platform.log().lines(), (std::vector<std::string>{c.line}));
     }
@@ -87,24 +85,24 @@ TEST_F(card_click, refusals_log_their_lines_and_give_the_wrong_click_cue) {
 
 TEST_F(card_click, the_grumkin_sounds_the_loss_cue_wherever_it_lies_then_the_table_applies) {
     touch(49);  // in row "a": selected
-    EXPECT_TRUE(audioscript::play_lost_sound);
+    EXPECT_TRUE(heard(results_names::lost_clip));
     EXPECT_TRUE(selected(49));
     clear_cues();
     touch(14);  // nothing else has value 13
-    EXPECT_TRUE(audioscript::play_wrongclick_sound);
+    EXPECT_TRUE(heard(results_names::wrongclick_clip));
     touch(49);
     EXPECT_EQ(card_state::card_owner[48], "a");
 
     card_state::card_owner[48] = "c";
     clear_cues();
     touch(49);
-    EXPECT_TRUE(audioscript::play_lost_sound);
-    EXPECT_TRUE(audioscript::play_wrongclick_sound);
+    EXPECT_TRUE(heard(results_names::lost_clip));
+    EXPECT_TRUE(heard(results_names::wrongclick_clip));
 
     card_state::card_owner[48] = "b";
     clear_cues();
     touch(49);
-    EXPECT_TRUE(audioscript::play_lost_sound);
+    EXPECT_TRUE(heard(results_names::lost_clip));
     EXPECT_EQ(card_state::card_owner[48], "a") << "drawn from b";
 }
 
@@ -136,7 +134,7 @@ TEST_F(card_click, the_card_on_the_pair_b_spot_and_discarded_cards_are_refused) 
     clear_cues();
     platform.log().clear();
     touch(15);
-    EXPECT_TRUE(audioscript::play_wrongclick_sound);
+    EXPECT_TRUE(heard(results_names::wrongclick_clip));
     EXPECT_EQ(platform.log().lines(), (std::vector<std::string>{"not my card owner is :pair_b\n card is 14"}));
     settle(60);
     platform.log().clear();

@@ -93,9 +93,9 @@ TEST_F(computer_turn, the_last_pair_of_a_computer_seat_ends_the_game_after_the_r
     lay_out({{"c", {21, 22}}, {"b", {49}}});
     const double t0 = play("c", "d");
     watch("destroy", 1.55, t0);
-    EXPECT_FALSE(audioscript::end_of_game);
+    EXPECT_FALSE(result_panel_open());
     watch("destroy", 1.65, t0);
-    EXPECT_TRUE(audioscript::end_of_game);
+    EXPECT_TRUE(result_panel_open());
     EXPECT_EQ(audioscript::loser_is, "b");
     EXPECT_EQ(platform.log().lines(), (std::vector<std::string>{"Only grumkin b Loses ...."}));
     EXPECT_FALSE(card_state::stop_playing);
@@ -133,7 +133,7 @@ TEST_F(computer_turn, after_the_end_the_running_cycle_plays_on_and_the_result_st
     platform.tap(game_scene_names::pass_control);
     platform.step();
     settle(2 * 20);
-    ASSERT_FALSE(audioscript::end_of_game) << "the 1s are still in play";
+    ASSERT_FALSE(result_panel_open()) << "the 1s are still in play";
     card_state::card_owner[0] = card_state::card_owner[1] = "destroy";
     card_state::pairing_count_process_1_24 = 24;
     events(1).check_grumkin();

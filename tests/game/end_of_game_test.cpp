@@ -21,7 +21,7 @@ TEST_F(end_of_game, a_selected_grumkin_is_still_the_users_card) {
     ASSERT_EQ(card_state::card_owner[48], "pair_a");
     events(1).Play_Ai("d", "a");  // d discards the last pair while the grumkin lies on the spot
     settle(2 * 20);
-    EXPECT_TRUE(audioscript::end_of_game);
+    EXPECT_TRUE(result_panel_open());
     EXPECT_EQ(audioscript::loser_is, "a");
     EXPECT_TRUE(platform.log().contains("Only grumkin a Loses ...."));
 }
@@ -31,7 +31,7 @@ TEST_F(end_of_game, a_selected_card_beside_the_grumkin_keeps_the_game_going) {
     touch(3);
     events(1).Play_Ai("d", "a");
     settle(2 * 20);
-    EXPECT_FALSE(audioscript::end_of_game) << "the user holds the grumkin and the selected 1";
+    EXPECT_FALSE(result_panel_open()) << "the user holds the grumkin and the selected 1";
 }
 
 TEST_F(end_of_game, a_game_ends_once_when_two_discards_finish_after_the_last_pair) {
@@ -50,13 +50,13 @@ TEST_F(end_of_game, a_game_ends_once_when_two_discards_finish_after_the_last_pai
 TEST_F(end_of_game, the_grumkin_in_cs_row_sounds_both_cues_unless_play_is_stopped) {
     lay_out({{"a", {1}}, {"c", {49, 2}}});
     touch(49);
-    EXPECT_TRUE(audioscript::play_lost_sound);
-    EXPECT_TRUE(audioscript::play_wrongclick_sound);
-    audioscript::play_lost_sound = audioscript::play_wrongclick_sound = false;
+    EXPECT_TRUE(heard(results_names::lost_clip));
+    EXPECT_TRUE(heard(results_names::wrongclick_clip));
+    forget_sounds();
     card_state::stop_playing = true;
     touch(49);
-    EXPECT_FALSE(audioscript::play_lost_sound);
-    EXPECT_TRUE(audioscript::play_wrongclick_sound);
+    EXPECT_FALSE(heard(results_names::lost_clip));
+    EXPECT_TRUE(heard(results_names::wrongclick_clip));
 }
 
 // A whole game from a fixed deal and seeded draws, the user played by touches alone.
@@ -73,12 +73,12 @@ TEST_F(whole_game, a_seeded_game_plays_to_its_known_end) {
         start_game_with(c.order, c.thirteenth);
         player_bot bot(99);
         int frames = 0;
-        while (!audioscript::end_of_game && frames < 200000) {
+        while (!result_panel_open() && frames < 200000) {
             if (auto t = bot.next_touch(game_scene_names::pass_control)) platform.tap(*t);
             platform.step();
             ++frames;
         }
-        ASSERT_TRUE(audioscript::end_of_game) << "order " << c.order;
+        ASSERT_TRUE(result_panel_open()) << "order " << c.order;
         EXPECT_EQ(card_state::pairing_count_process_1_24, 24);
         EXPECT_EQ(held_by("destroy"), 48);
         EXPECT_EQ(audioscript::loser_is, card_state::card_owner[48]);

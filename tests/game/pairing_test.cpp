@@ -34,10 +34,10 @@ TEST_F(pairing, while_a_pair_is_pending_own_cards_and_its_first_card_are_refused
     touch(10);
     touch(12);  // 3d with 3s: pending
     for (int n : {9, 10, 39}) {
-        audioscript::play_wrongclick_sound = false;
+        forget_sounds();
         platform.log().clear();
         touch(n);
-        EXPECT_TRUE(audioscript::play_wrongclick_sound) << n;
+        EXPECT_TRUE(heard(results_names::wrongclick_clip)) << n;
         EXPECT_EQ(platform.log().lines(),
                   (std::vector<std::string>{"wait for the pair to be discarded, card is " + std::to_string(n - 1)}));
     }
@@ -69,9 +69,9 @@ TEST_F(pairing, the_pair_that_brings_the_count_to_24_ends_the_game_when_its_wait
     touch(14);
     touch(15);
     EXPECT_EQ(card_state::pairing_count_process_1_24, 24);
-    EXPECT_FALSE(audioscript::end_of_game) << "not at the start of the wait";
+    EXPECT_FALSE(result_panel_open()) << "not at the start of the wait";
     settle(45);
-    EXPECT_TRUE(audioscript::end_of_game);
+    EXPECT_TRUE(result_panel_open());
     EXPECT_EQ(audioscript::loser_is, "a");
     EXPECT_TRUE(platform.log().contains("Only grumkin a Loses ...."));
 }

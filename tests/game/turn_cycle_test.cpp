@@ -50,11 +50,11 @@ TEST_F(turn_cycle, the_first_pass_needs_no_draw_the_second_does) {
     EXPECT_TRUE(card_state::can_borrow_one);
     EXPECT_TRUE(card_state::must_borrow_card);
 
-    audioscript::play_wrongclick_sound = false;
+    forget_sounds();
     platform.log().clear();
     press_pass();
     EXPECT_FALSE(card_state::stop_playing);
-    EXPECT_TRUE(audioscript::play_wrongclick_sound);
+    EXPECT_TRUE(heard(results_names::wrongclick_clip));
     EXPECT_EQ(platform.log().lines(), (std::vector<std::string>{"Wait other players"}));
     EXPECT_EQ(card_state::pass_clicked, 1);
 
@@ -91,9 +91,9 @@ TEST_F(turn_cycle, own_cards_are_refused_until_the_turn_returns_and_accepted_at_
     press_pass();
     const double t0 = platform.eng().time();
     ASSERT_TRUE(step_until([&] { return elapsed(t0) >= 21.95 - 1e-6; }));
-    audioscript::play_wrongclick_sound = false;
+    forget_sounds();
     touch(1);  // delivered in the frame at 22 s, before the hand-over gives the turn back
-    EXPECT_TRUE(audioscript::play_wrongclick_sound);
+    EXPECT_TRUE(heard(results_names::wrongclick_clip));
     EXPECT_EQ(card_state::card_owner[0], "a");
     EXPECT_FALSE(card_state::stop_playing);
     touch(1);

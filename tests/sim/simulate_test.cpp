@@ -5,6 +5,10 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "platform/sqlite/store_files.h"
+#include "results/loss_record.h"
+#include "tests/platform/store_temp_dir.h"
+
 namespace {
 
 struct run_result {
@@ -12,8 +16,9 @@ struct run_result {
     std::string out;
 };
 
-run_result run(const std::string& args) {
-    const std::string cmd = std::string(GRUMKIN_BINARY) + " " + args + " 2>&1";
+/// Runs the game binary with `args`, under the environment settings `env` ("NAME=value ...").
+run_result run(const std::string& args, const std::string& env = "") {
+    const std::string cmd = env + " " + std::string(GRUMKIN_BINARY) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -57,8 +62,41 @@ TEST(simulate, bad_flags_are_refused_with_a_clear_error) {
     }
 }
 
+int stored_losses(const std::string& dir) {
+    auto store = grumkin::open_store_in(dir);
+    int sum = 0;
+    for (const char* key : grumkin::loss_record::lost) sum += store->get(key);
+    return sum;
+}
+
+TEST(simulate, the_loss_record_grows_across_two_runs_of_the_binary_on_one_data_directory) {
+    grumkin::testing::temp_dir dir;
+    const run_result first = run("--data-dir " + dir.path() + " --simulate 3 --seed 5");
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(stored_losses(dir.path()), 3);
+    EXPECT_EQ(grumkin::open_store_in(dir.path())->get(grumkin::loss_record::savegame), 1) << "a run is in progress";
+    const run_result second = run("--data-dir " + dir.path() + " --simulate 2 --seed 6");
+    ASSERT_EQ(second.status, 0) << second.out;
+    EXPECT_EQ(stored_losses(dir.path()), 5) << "the run goes on: counters are kept, not cleared";
+}
+
+TEST(simulate, without_a_data_directory_the_players_record_is_left_alone) {
+    grumkin::testing::temp_dir home;
+    const run_result r = run("--simulate 2 --seed 1", "HOME=" + home.path() + " XDG_DATA_HOME=" + home.path() + "/xdg");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(home.path() + "/xdg/grumkin"));
+}
+
+TEST(headless_game, keeps_its_store_in_the_xdg_data_directory) {
+    grumkin::testing::temp_dir home;
+    const run_result r = run("", "XDG_DATA_HOME=" + home.path());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(home.path() + "/grumkin/grumkin.db")) << r.out;
+}
+
 TEST(headless_game, prints_the_deal_of_all_four_rows) {
-    const run_result r = run("");
+    grumkin::testing::temp_dir dir;
+    const run_result r = run("--data-dir " + dir.path());
     EXPECT_EQ(r.status, 0);
     int cards = 0;
     for (char ch : r.out) cards += ch == '[';

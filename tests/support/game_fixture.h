@@ -12,8 +12,12 @@
 #include "game/single_card.h"
 #include "game/touchevents.h"
 #include "platform/engine.h"
+#include "platform/fribidi/fribidi_shaper.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/recording_audio.h"
+#include "platform/shaper.h"
 #include "results/audioscript.h"
+#include "results/results_scene.h"
 #include "scenes/game_scene.h"
 
 namespace grumkin::testing {
@@ -37,9 +41,12 @@ inline std::uint64_t seed_for(std::initializer_list<draw> draws) {
 class game_fixture : public ::testing::Test {
 protected:
     headless_platform platform{1.0f / 60.0f};
+    recording_audio audio;
 
     void SetUp() override {
         reset_process_state();
+        static fribidi_shaper shaper;
+        install_arabic_shaper(&shaper);
         register_game_scenes();
     }
 
@@ -65,6 +72,17 @@ protected:
         start_game(seed_for({{1, 49, order}, {1, 4, seat_1_to_4}}));
     }
     void settle(int frames = 200) { platform.step(frames); }
+    /// Whether a sound with this clip was played since the last `forget_sounds`.
+    bool heard(const char* clip) const {
+        for (const auto& p : audio.played())
+            if (p.clip == clip) return true;
+        return false;
+    }
+    void forget_sounds() { audio.clear(); }
+    bool result_panel_open() {
+        const game_object* panel = platform.current().find(results_names::panel);
+        return panel && panel->active_self();
+    }
     /// A touch on card n, delivered in the next frame.
     void touch(int n) {
         platform.tap(card_state::card_name[n - 1]);
