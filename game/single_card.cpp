@@ -28,12 +28,7 @@ std::string single_card::owner_of_13th_card() {
 }
 
 void single_card::pose_card(const std::string& player, std::int32_t i, int card_number) {
-    if (card_number < 1 || card_number > card_state::card_count) {
-        engine::get().log("error pose card " + std::to_string(card_number));
-        return;
-    }
-    card_state::card_owner[card_number - 1] = player;
-    card_state::card_location[card_number - 1] = i;
+    if (!record_placement(player, i, card_number)) return;
     vec3 target = seat_layout::fallback_point;
     if (const auto seat = seat_layout::seat_index(player)) {
         if (*seat == 0) boolean_rotate = true;

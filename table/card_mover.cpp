@@ -14,6 +14,16 @@ void card_mover::build_rigid_list() {
     inverseMoveTime = 1.0f / moveTime;
 }
 
+bool card_mover::record_placement(const std::string& player, std::int32_t i, int card_number) {
+    if (card_number < 1 || card_number > card_state::card_count) {
+        engine::get().log("error pose card " + std::to_string(card_number));
+        return false;
+    }
+    card_state::card_owner[card_number - 1] = player;
+    card_state::card_location[card_number - 1] = i;
+    return true;
+}
+
 void card_mover::apply_turns(game_object& card) {
     if (boolean_rotate) {
         card.rotate_z(180.0f);

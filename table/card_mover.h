@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/card_state.h"
@@ -28,6 +30,9 @@ public:
     sequence SmoothMovement(vec3 end, int card_number);
 
 protected:
+    /// Step one of placing a card: its owner code and slot go into the card table. False, with
+    /// a log line, for a number that names no card.
+    static bool record_placement(const std::string& player, std::int32_t i, int card_number);
     /// Builds All_Rigid and inverseMoveTime; every mover does this when its scene starts.
     void build_rigid_list();
     /// Starts the card's glide on this component; it replaces a glide of the same card still running.

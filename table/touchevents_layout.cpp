@@ -16,12 +16,7 @@ void Touchevents::apply_turns(game_object& card) {
 }
 
 void Touchevents::pose_card(const std::string& player, std::int32_t i, int card_number) {
-    if (card_number < 1 || card_number > card_state::card_count) {
-        engine::get().log("error pose card " + std::to_string(card_number));
-        return;
-    }
-    card_state::card_owner[card_number - 1] = player;
-    card_state::card_location[card_number - 1] = i;
+    if (!record_placement(player, i, card_number)) return;
     audioscript::play_card_sound = true;
 
     vec3 target = seat_layout::fallback_point;
