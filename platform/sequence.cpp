@@ -88,11 +88,6 @@ bool sequence_runner::running(sequence_ref ref) const {
     return e && e->h && !e->stop_requested;
 }
 
-void sequence_runner::stop_owned_by(const void* owner) {
-    for (auto& e : entries_)
-        if (e.owner == owner && e.h) stop(sequence_ref{e.id});
-}
-
 std::size_t sequence_runner::count_owned_by(const void* owner) const {
     std::size_t n = 0;
     for (const auto& e : entries_)

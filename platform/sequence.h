@@ -86,7 +86,6 @@ public:
     /// Ends the sequence at once (or as soon as its current step returns, if it is running).
     void stop(sequence_ref ref);
     bool running(sequence_ref ref) const;
-    void stop_owned_by(const void* owner);
     std::size_t count_owned_by(const void* owner) const;
     /// Resumes, in start order, every sequence whose wait is over; ones started meanwhile wait.
     void resume_due(double now, std::uint64_t frame);
