@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace grumkin {
+
+/// Where the on-line probe looks and what it looks for. The build's defaults until a flag
+/// (`--probe-url`, `--probe-marker`) overrides them for one run.
+struct probe_settings {
+    std::string url;
+    std::string marker;
+};
+
+/// The process's probe settings.
+probe_settings& probe_config();
+
+namespace online_probe {
+
+/// Characters of the page's answer that a probe looks at.
+inline constexpr std::size_t text_length = 80;
+
+/// Fetches `url` (http or https only, redirects followed within bounds, bounded time-outs) and
+/// returns the first 80 characters of its body as UTF-8, padded with NUL characters to exactly
+/// 80; the empty text on any failure, a status outside 200 to 298 included. Blocks the caller.
+std::string fetch_text(const std::string& url);
+
+/// The acceptance test: the text is not empty and contains `marker` (exact, case-sensitive).
+bool passes(std::string_view text, std::string_view marker);
+
+}  // namespace online_probe
+}  // namespace grumkin
