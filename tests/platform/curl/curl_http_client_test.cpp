@@ -80,8 +80,11 @@ TEST(curl_http_client_test, fails_on_a_broken_transfer_or_a_refused_address) {
     // Promises more than it sends, then hangs up.
     server.answer("/cut", 200, "half", {{"Content-Length", "100"}});
     refused_port nobody;
+    server.answer("/page", 200, "plain");
+    std::string tls_to_plain = server.url("/page");
+    tls_to_plain.insert(4, "s");  // a TLS handshake with a plain-HTTP server
     for (const std::string& url : {server.url("/cut"), nobody.url("/"), std::string("ftp://127.0.0.1/"),
-                                   std::string("http://[::1")}) {
+                                   std::string("http://[::1"), tls_to_plain}) {
         SCOPED_TRACE(url);
         const fetched f = get(client, url);
         EXPECT_TRUE(f.result.failed);
