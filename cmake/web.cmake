@@ -1,0 +1,62 @@
+# The browser build: the game as grumkin.html, grumkin.js, grumkin.wasm and grumkin.data in
+# web/ of the build folder, with the page's manifest, icon and probe file beside them.
+set(GRUMKIN_WEB_PROBE_FILE "probe.txt" CACHE STRING
+    "File beside the page that the browser build's on-line probe fetches (same origin)")
+
+grumkin_sources(web_platform_src platform/web)
+add_library(grumkin_web_platform STATIC ${web_platform_src})
+target_link_libraries(grumkin_web_platform PUBLIC grumkin_platform)
+
+set(web_out "${CMAKE_BINARY_DIR}/web")
+file(GLOB web_app_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
+add_executable(grumkin_web ${web_app_src})
+target_compile_definitions(grumkin_web PRIVATE GRUMKIN_WEB_PROBE_FILE="${GRUMKIN_WEB_PROBE_FILE}")
+target_link_libraries(grumkin_web PRIVATE grumkin_game grumkin_web_platform ${GRUMKIN_BACKENDS})
+set_target_properties(grumkin_web PROPERTIES OUTPUT_NAME grumkin SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${web_out}")
+
+set(web_link_options
+  -sUSE_SDL=0
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sTOTAL_STACK=2097152
+  # The probe's fetch and the store's IndexedDB writes hold the frame: the wasm stack is
+  # suspended around them.
+  -sASYNCIFY=1
+  -sASYNCIFY_STACK_SIZE=65536
+  -sFORCE_FILESYSTEM=1
+  -lidbfs.js
+  -sMINIFY_HTML=0
+  "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html")
+target_link_options(grumkin_web PRIVATE ${web_link_options})
+set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
+# The optimising link runs Debian's packaged Node modules.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+set_property(TARGET grumkin_web PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+# Files served beside the page.
+file(GLOB web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+list(FILTER web_assets EXCLUDE REGEX "shell\\.html$")
+add_custom_command(TARGET grumkin_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_assets} "${web_out}/"
+  COMMAND ${CMAKE_COMMAND} -E copy "${web_out}/grumkin.html" "${web_out}/index.html"
+  VERBATIM)
+
+# The probe's page: a small file whose first 80 characters hold the marker.
+file(GENERATE OUTPUT "${web_out}/${GRUMKIN_WEB_PROBE_FILE}" CONTENT "${GRUMKIN_PROBE_MARKER}\n")
+
+# Tests of the browser backends, run under Node (which has fetch) against a loopback server.
+option(GRUMKIN_WEB_TESTS "Build the browser backends' tests (run with node)" ON)
+if(GRUMKIN_WEB_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  file(GLOB web_test_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/*.cpp)
+  add_executable(grumkin_web_tests ${web_test_src})
+  target_link_libraries(grumkin_web_tests PRIVATE grumkin_game grumkin_web_platform gtest_main)
+  # Node has fetch, which this emscripten would take for loading the wasm: it is read from disk instead.
+  target_link_options(grumkin_web_tests PRIVATE -sENVIRONMENT=node -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+    -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0 "--pre-js=${CMAKE_SOURCE_DIR}/tests/web/loopback_routes.js")
+  set_property(TARGET grumkin_web_tests APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/tests/web/loopback_routes.js")
+  set_property(TARGET grumkin_web_tests PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+endif()

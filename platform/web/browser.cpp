@@ -1,0 +1,86 @@
+#include "platform/web/browser.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/http.h"
+
+namespace {
+
+EM_JS(char*, grumkin_page_url, (const char* relative), {
+    const url = new URL(UTF8ToString(relative), document.baseURI).href;
+    const size = lengthBytesUTF8(url) + 1;
+    const out = _malloc(size);
+    stringToUTF8(url, out, size);
+    return out;
+});
+
+EM_JS(char*, grumkin_page_query, (const char* name), {
+    const value = new URLSearchParams(location.search).get(UTF8ToString(name)) || "";
+    const size = lengthBytesUTF8(value) + 1;
+    const out = _malloc(size);
+    stringToUTF8(value, out, size);
+    return out;
+});
+
+EM_JS(void, grumkin_open_tab, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+
+EM_JS(void, grumkin_trap_back, (), {
+    const trap = () => history.pushState({grumkin: "back"}, "");
+    Module.grumkinBack = 0;
+    Module.grumkinOnPop = () => {
+        Module.grumkinBack++;
+        trap();
+    };
+    if (!history.state || history.state.grumkin !== "back") trap();
+    window.addEventListener("popstate", Module.grumkinOnPop);
+});
+
+EM_JS(int, grumkin_take_back, (), {
+    const n = Module.grumkinBack || 0;
+    Module.grumkinBack = 0;
+    return n;
+});
+
+EM_JS(void, grumkin_leave, (), {
+    if (Module.grumkinOnPop) window.removeEventListener("popstate", Module.grumkinOnPop);
+    if (Module.onGameClosed) Module.onGameClosed();
+    history.go(-2);
+});
+
+std::string take_string(char* s) {
+    std::unique_ptr<char, decltype(&std::free)> owned(s, &std::free);
+    return s ? std::string(s) : std::string();
+}
+
+}  // namespace
+
+namespace grumkin {
+
+std::string page_relative_url(std::string_view relative) {
+    const std::string r(relative);
+    return take_string(grumkin_page_url(r.c_str()));
+}
+
+std::string page_query(std::string_view name) {
+    const std::string n(name);
+    return take_string(grumkin_page_query(n.c_str()));
+}
+
+bool open_in_new_tab(const std::string& url) {
+    if (!is_http_url(url)) return false;
+    grumkin_open_tab(url.c_str());
+    return true;
+}
+
+void trap_back_gesture() { grumkin_trap_back(); }
+
+bool take_back_gesture() { return grumkin_take_back() > 0; }
+
+void leave_page() { grumkin_leave(); }
+
+}  // namespace grumkin

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace grumkin {
+
+/// `relative` resolved against the page's own address (same origin, so fetch may read it).
+std::string page_relative_url(std::string_view relative);
+
+/// Opens an http or https address in a new tab, without giving it a hold on this page. Other
+/// addresses are refused (false).
+bool open_in_new_tab(const std::string& url);
+
+/// Turns the browser's back gesture (and back button) into the game's back key: the page keeps
+/// one history entry of its own to step back from. Call once.
+void trap_back_gesture();
+/// True once per back gesture since the last call.
+bool take_back_gesture();
+
+/// Leaves the game the way the player came in: the frame loop has ended, the page steps back in
+/// the browser's history past its own entry, and says so if there is nowhere to go back to.
+void leave_page();
+
+/// Value of the page address's query parameter `name`, empty when absent.
+std::string page_query(std::string_view name);
+
+}  // namespace grumkin

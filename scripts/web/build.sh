@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the browser version into build-web/web/ (the dependency cache first, when missing).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+prefix="$(scripts/web/build-deps.sh | tail -n 1)"
+export NODE_PATH=/usr/share/nodejs
+cmake --preset web -DGRUMKIN_WEB_DEPS="$prefix" >/dev/null
+cmake --build build-web -j "${GRUMKIN_WEB_JOBS:-4}"

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the browser version, runs its backends' tests under Node, and plays it in headless
+# Chromium with a phone's screen.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+# shellcheck source=packages.sh
+. scripts/web/packages.sh
+ensure_packages chromium nodejs
+scripts/web/build.sh
+node build-web/grumkin_web_tests.js
+node tests/web/browser_test.mjs build-web/web build-web/browser-test
