@@ -27,6 +27,7 @@ set(web_link_options
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   -sMINIFY_HTML=0
+  -sEXPORTED_RUNTIME_METHODS=ccall
   "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html")
 target_link_options(grumkin_web PRIVATE ${web_link_options})
 set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")

@@ -15,8 +15,10 @@
 #include "platform/web/browser.h"
 #include "platform/web/fetch_http_client.h"
 #include "platform/web/idb_store.h"
+#include "platform/web/tab_url_opener.h"
 #include "app/web/page_state.h"
 #include "scenes/game_scene.h"
+#include "scenes/menu_scene.h"
 #include "sim/player_bot.h"
 
 #ifndef GRUMKIN_WEB_PROBE_FILE
@@ -33,6 +35,7 @@ constexpr const char* data_dir = "/data";
 struct web_app {
     fribidi_shaper shaper;
     fetch_http_client http_client;
+    tab_url_opener opener;
     std::unique_ptr<prefs_scope> store;
     std::optional<player_bot> bot;
     double last_ms = 0.0;
@@ -49,8 +52,13 @@ void iterate() {
     app->last_ms = now;
 
     if (take_back_gesture()) e.press_back();
-    if (app->bot)
-        if (const auto touch = app->bot->next_touch(game_scene_names::pass_control)) e.touch(*touch);
+    if (app->bot && e.current_scene()) {
+        if (e.current_scene()->name() == menu_scene_names::scene) {
+            e.touch(menu_scene_names::start);
+        } else if (const auto touch = app->bot->next_touch(game_scene_names::pass_control)) {
+            e.touch(*touch);
+        }
+    }
     e.frame(seconds);
     publish_test_state();
     if (e.quit_requested()) {
@@ -66,6 +74,7 @@ int main() {
     engine& e = engine::get();
     install_arabic_shaper(&app->shaper);
     set_http_client(&app->http_client);
+    set_web_opener(&app->opener);
     probe_config().url = page_relative_url(GRUMKIN_WEB_PROBE_FILE);
 
     std::string error;
@@ -77,7 +86,7 @@ int main() {
     if (page_query("autoplay") == "1") app->bot.emplace(static_cast<std::uint64_t>(emscripten_get_now()));
 
     register_game_scenes();
-    e.load_scene(game_scene_names::scene);
+    e.load_scene(menu_scene_names::scene);
     trap_back_gesture();
     app->last_ms = emscripten_get_now();
     // main returns at once: the runtime stays up and the browser calls `iterate` every frame.

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/engine.h"
@@ -51,6 +52,12 @@ void publish_test_state() {
     const engine& e = engine::get();
     const scene* s = e.current_scene();
     std::string json = "{\"frame\":" + std::to_string(e.frame_count());
+    // A scene loaded at the end of a frame has not started yet: its labels read as built.
+    static const scene* shown = nullptr;
+    static std::uint64_t scene_frames = 0;
+    scene_frames = s == shown ? scene_frames + 1 : 0;
+    shown = s;
+    json += ",\"sceneFrames\":" + std::to_string(scene_frames);
     if (s) {
         json += ",\"scene\":" + quoted(s->name());
         const game_object* panel = s->find(results_names::panel);
@@ -65,3 +72,9 @@ void publish_test_state() {
 }
 
 }  // namespace grumkin
+
+/// A touch on the named object in the next frame, as a tap on it would give: for the page's
+/// scripts and the browser test.
+extern "C" EMSCRIPTEN_KEEPALIVE void grumkin_touch(const char* object_name) {
+    if (object_name) grumkin::engine::get().touch(object_name);
+}

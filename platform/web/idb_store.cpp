@@ -20,8 +20,12 @@ EM_JS(int, grumkin_idb_mount, (const char* dir, char* error, int error_size), {
 });
 
 // populate: 1 loads IndexedDB into the folders, 0 writes the folders to IndexedDB.
+// The sync compares file times (milliseconds): it returns only once the clock has moved on, so
+// a write right after it can never carry the time of one already written and be skipped.
 EM_ASYNC_JS(int, grumkin_idb_sync, (int populate, char* error, int error_size), {
     const err = await new Promise((done) => FS.syncfs(populate != 0, done));
+    const at = Date.now();
+    while (Date.now() <= at) await new Promise((tick) => setTimeout(tick, 1));
     if (!err) return 1;
     stringToUTF8("IndexedDB: " + String(err.message || err.errno || err), error, error_size);
     return 0;

@@ -63,8 +63,16 @@ try {
   await browser.send('Target.closeTarget', { targetId: page.targetId });
   page = await openPage();
   for (const how of ['a new tab', 'a reload']) {
-    await load(server.url('/index.html'));
-    const after = await page.waitFor('Module.grumkinState.scene === "GameScene" && Module.grumkinState',
+    if (how === 'a reload') {
+      const loaded = page.waitForEvent('Page.loadEventFired');
+      await page.send('Page.reload', {});
+      await loaded;
+    } else {
+      await load(server.url('/index.html'));
+    }
+    await page.waitFor('Module.grumkinState.scene === "menuScene" && Module.grumkinState.sceneFrames > 0', { what: `the menu after ${how}` });
+    await page.evaluate('Module.ccall("grumkin_touch", null, ["string"], ["start"])');
+    const after = await page.waitFor('Module.grumkinState.scene === "GameScene" && Module.grumkinState.sceneFrames > 0 && Module.grumkinState',
                                      { what: `the game scene after ${how}` });
     console.log(`after ${how}: scores ${JSON.stringify(after.scores)}`);
     assert.ok(after.scores.every((s) => s.startsWith('Loses ')), 'a scene start shows every counter');
