@@ -308,8 +308,8 @@ void echo(mix_buffer& mb, double delay_seconds, float send, float feedback, floa
 
 float midi(int m) { return static_cast<float>(440.0 * std::pow(2.0, (m - 69) / 12.0)); }
 
-/// Calls `f(frame, left, right)` for every frame of a loop at `Factor` times its rate: the frames between two
-/// old ones by four-point interpolation, round the loop.
+/// Calls `f(frame, left, right)` for every frame of a mix at `Factor` times its rate: the frames between two old
+/// ones by four-point interpolation, round a loop; a one-shot ends on its last old frame.
 template <int Factor, class F>
 void each_frame_up(const mix_buffer& mb, F f) {
     const std::size_t n = mb.size();
@@ -323,17 +323,30 @@ void each_frame_up(const mix_buffer& mb, F f) {
         w[j][2] = -(t + 1) * t * (t - 2) / 2;
         w[j][3] = (t + 1) * t * (t - 1) / 6;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t p = i > 0 ? i - 1 : n - 1, q = i + 1 < n ? i + 1 : i + 1 - n, s = i + 2 < n ? i + 2 : i + 2 - n;
+    const std::size_t last = mb.wrap ? n : n - 1;
+    for (std::size_t i = 0; i < last; ++i) {
+        std::size_t p = i > 0 ? i - 1 : n - 1, q = i + 1 < n ? i + 1 : i + 1 - n, s = i + 2 < n ? i + 2 : i + 2 - n;
+        if (!mb.wrap) {  // a one-shot has silence around it, not its other end
+            p = i > 0 ? i - 1 : 0;
+            s = std::min(i + 2, n - 1);
+        }
         const std::size_t at = Factor * i;
         f(at, l[i], r[i]);
         for (int j = 1; j < Factor; ++j)
             f(at + j, w[j][0] * l[p] + w[j][1] * l[i] + w[j][2] * l[q] + w[j][3] * l[s],
               w[j][0] * r[p] + w[j][1] * r[i] + w[j][2] * r[q] + w[j][3] * r[s]);
     }
+    if (!mb.wrap) f(Factor * (n - 1), l[n - 1], r[n - 1]);
 }
 
-/// Calls `f(frame, left, right)` for every frame of a mix, or of a loop at `factor` (1 to 3) times its rate.
+/// How many frames a mix of `n` makes at `factor` times its rate.
+std::size_t frames_at(std::size_t n, int factor, bool wrap) {
+    if (factor <= 1 || n < 3) return n;
+    const auto f = static_cast<std::size_t>(factor);
+    return wrap ? n * f : (n - 1) * f + 1;
+}
+
+/// Calls `f(frame, left, right)` for every frame of a mix at `factor` (1 to 3) times its rate.
 template <class F>
 void each_frame(const mix_buffer& mb, int factor, F f) {
     if (factor == 3 && mb.size() >= 3) return each_frame_up<3>(mb, f);
@@ -345,7 +358,7 @@ void each_frame(const mix_buffer& mb, int factor, F f) {
 /// loop's rate); a one-shot fades in and out over a few milliseconds so it starts and ends on silence.
 pcm_clip finish(std::string name, mix_buffer& mb, int rate, int channels, float peak) {
     const std::size_t n = mb.size();
-    const int up = mb.wrap && n >= 3 ? rate / mb.rate : 1;
+    const int up = rate / mb.rate;
     if (!mb.wrap && n >= 8) {
         const std::size_t in = std::min<std::size_t>(n / 2, static_cast<std::size_t>(0.002 * mb.rate) + 2);
         const std::size_t out = std::min<std::size_t>(n / 2, static_cast<std::size_t>(0.006 * mb.rate) + 2);
@@ -375,12 +388,12 @@ pcm_clip finish(std::string name, mix_buffer& mb, int rate, int channels, float 
     clip.rate = rate;
     clip.channels = channels;
     clip.loop = mb.wrap;
-    const std::size_t frames = n * static_cast<std::size_t>(up);
+    const std::size_t frames = frames_at(n, up, mb.wrap);
     clip.samples.assign(frames * static_cast<std::size_t>(channels), 0);
     std::int16_t* pcm = clip.samples.data();
     // Rounds by truncating a positive number: the sign of a sample is no branch to mispredict.
     auto to_pcm = [scale](float v) {
-        const float x = std::clamp(v * scale, -32767.0f, 32767.0f) + 32768.5f;
+        const float x = std::min(std::max(v * scale, -32767.0f), 32767.0f) + 32768.5f;
         return static_cast<std::int16_t>(static_cast<int>(x) - 32768);
     };
     if (channels == 1)
@@ -393,21 +406,23 @@ pcm_clip finish(std::string name, mix_buffer& mb, int rate, int channels, float 
     return clip;
 }
 
-// The themes hold nothing above a few kilohertz: at a high output rate they are rendered at a half or a third of
-// it and interpolated up, which divides the start-up's work.
-int theme_factor(int rate) {
+// A mix is rendered at a whole fraction of a high output rate and interpolated up, which divides the start-up's
+// work: the themes hold nothing above a few kilohertz, the tonal cues nothing above eight or so.
+int divisor(int rate, int lowest) {
     for (int f : {3, 2})
-        if (rate / f >= 14000 && rate % f == 0) return f;
+        if (rate / f >= lowest && rate % f == 0) return f;
     return 1;
 }
 
-mix_buffer theme_buffer(double seconds, int rate) {
-    const int f = theme_factor(rate);
-    return mix_buffer(seconds, rate / f, true);
+mix_buffer theme_buffer(double seconds, int rate) { return mix_buffer(seconds, rate / divisor(rate, 14000), true); }
+
+mix_buffer cue_buffer(double seconds, int rate) {
+    const int f = rate / 2 >= 22050 && rate % 2 == 0 ? 2 : 1;
+    return mix_buffer(seconds, rate / f, false);
 }
 
 pcm_clip finish_theme(std::string name, mix_buffer& mb, int rate, int channels, float peak) {
-    return finish(std::move(name), mb, mb.rate * theme_factor(rate), channels, peak);
+    return finish(std::move(name), mb, mb.rate * (rate / mb.rate), channels, peak);
 }
 
 struct synth {
@@ -438,7 +453,7 @@ struct synth {
 
     // Two low, muted notes, the second lower: "uh-uh".
     pcm_clip wrongclick(int rate, int channels) {
-        mix_buffer mb(0.34, rate, false);
+        mix_buffer mb = cue_buffer(0.34, rate);
         play(mb, reed, note{.at = 0.0, .freq = midi(55), .hold = 0.07f, .gain = 0.5f, .attack = 0.008f, .decay = 0.12f,
                             .release = 0.05f, .bend_to = 0.98f, .bend_time = 0.08f});
         play(mb, reed, note{.at = 0.14, .freq = midi(51), .hold = 0.09f, .gain = 0.5f, .attack = 0.008f, .decay = 0.12f,
@@ -448,7 +463,7 @@ struct synth {
 
     // Down a minor scale to a low A that rings out over its octave.
     pcm_clip lost(int rate, int channels) {
-        mix_buffer mb(1.55, rate, false);
+        mix_buffer mb = cue_buffer(1.55, rate);
         const int notes[] = {76, 74, 72};
         for (int i = 0; i < 3; ++i)
             play(mb, keys, note{.at = 0.17 * i, .freq = midi(notes[i]), .hold = 0.16f, .gain = 0.5f,
@@ -462,7 +477,7 @@ struct synth {
 
     // Up a major arpeggio to a high C held over its chord, bell-like.
     pcm_clip win(int rate, int channels) {
-        mix_buffer mb(1.35, rate, false);
+        mix_buffer mb = cue_buffer(1.35, rate);
         const int notes[] = {72, 76, 79};
         for (int i = 0; i < 3; ++i)
             play(mb, bell, note{.at = 0.1 * i, .freq = midi(notes[i]), .hold = 0.12f, .gain = 0.4f,
