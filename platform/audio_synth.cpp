@@ -81,15 +81,33 @@ private:
     double cd_, sd_, c_ = 1.0, s_ = 0.0;
 };
 
-/// Stereo float mix. A looping mix wraps: what runs past its end sounds at its start.
+/// Memory that one clip's mix after another works in: fresh vectors would be zeroed by the system page by page.
+struct scratch {
+    std::vector<float> l, r;
+};
+
+/// Stereo float mix, on loan from a scratch until it goes. A looping mix wraps: what runs past its end sounds at
+/// its start.
 struct mix_buffer {
     std::vector<float> l, r;
     bool wrap = false;
     int rate = 0;
+    scratch& lender;
 
-    mix_buffer(double seconds, int rate_, bool loop)
-        : mix_buffer(static_cast<std::size_t>(std::llround(seconds * rate_)), rate_, loop) {}
-    mix_buffer(std::size_t frames, int rate_, bool loop) : l(frames, 0.0f), r(frames, 0.0f), wrap(loop), rate(rate_) {}
+    mix_buffer(scratch& s, double seconds, int rate_, bool loop)
+        : mix_buffer(s, static_cast<std::size_t>(std::llround(seconds * rate_)), rate_, loop) {}
+    mix_buffer(scratch& s, std::size_t frames, int rate_, bool loop) : wrap(loop), rate(rate_), lender(s) {
+        l.swap(s.l);
+        r.swap(s.r);
+        l.assign(frames, 0.0f);
+        r.assign(frames, 0.0f);
+    }
+    ~mix_buffer() {
+        l.swap(lender.l);
+        r.swap(lender.r);
+    }
+    mix_buffer(const mix_buffer&) = delete;
+    mix_buffer& operator=(const mix_buffer&) = delete;
     std::size_t size() const { return l.size(); }
     std::size_t frame_at(double seconds) const {
         const auto f = static_cast<std::size_t>(std::llround(std::max(0.0, seconds) * rate));
@@ -414,11 +432,13 @@ int divisor(int rate, int lowest) {
     return 1;
 }
 
-mix_buffer theme_buffer(double seconds, int rate) { return mix_buffer(seconds, rate / divisor(rate, 14000), true); }
+mix_buffer theme_buffer(scratch& s, double seconds, int rate) {
+    return mix_buffer(s, seconds, rate / divisor(rate, 14000), true);
+}
 
-mix_buffer cue_buffer(double seconds, int rate) {
+mix_buffer cue_buffer(scratch& s, double seconds, int rate) {
     const int f = rate / 2 >= 22050 && rate % 2 == 0 ? 2 : 1;
-    return mix_buffer(seconds, rate / f, false);
+    return mix_buffer(s, seconds, rate / f, false);
 }
 
 pcm_clip finish_theme(std::string name, mix_buffer& mb, int rate, int channels, float peak) {
@@ -435,10 +455,11 @@ struct synth {
     timbre bass{&w.bass, nullptr, 0};
     timbre sine{&w.sine, nullptr, 0};
     std::uint32_t seed = 0x2545f491u;
+    scratch buf;
 
     // A card slides over the felt (a hiss that swells and darkens) and lands with a soft tap.
     pcm_clip card(int rate, int channels) {
-        mix_buffer mb(0.26, rate, false);
+        mix_buffer mb(buf, 0.26, rate, false);
         play(mb, noise_burst{{.at = 0.0, .hold = 0.075f, .gain = 0.5f, .pan = -0.1f, .attack = 0.06f, .release = 0.05f},
                              3200, 1400, 1.2f},
              seed);
@@ -453,7 +474,7 @@ struct synth {
 
     // Two low, muted notes, the second lower: "uh-uh".
     pcm_clip wrongclick(int rate, int channels) {
-        mix_buffer mb = cue_buffer(0.34, rate);
+        mix_buffer mb = cue_buffer(buf, 0.34, rate);
         play(mb, reed, note{.at = 0.0, .freq = midi(55), .hold = 0.07f, .gain = 0.5f, .attack = 0.008f, .decay = 0.12f,
                             .release = 0.05f, .bend_to = 0.98f, .bend_time = 0.08f});
         play(mb, reed, note{.at = 0.14, .freq = midi(51), .hold = 0.09f, .gain = 0.5f, .attack = 0.008f, .decay = 0.12f,
@@ -463,7 +484,7 @@ struct synth {
 
     // Down a minor scale to a low A that rings out over its octave.
     pcm_clip lost(int rate, int channels) {
-        mix_buffer mb = cue_buffer(1.55, rate);
+        mix_buffer mb = cue_buffer(buf, 1.55, rate);
         const int notes[] = {76, 74, 72};
         for (int i = 0; i < 3; ++i)
             play(mb, keys, note{.at = 0.17 * i, .freq = midi(notes[i]), .hold = 0.16f, .gain = 0.5f,
@@ -477,7 +498,7 @@ struct synth {
 
     // Up a major arpeggio to a high C held over its chord, bell-like.
     pcm_clip win(int rate, int channels) {
-        mix_buffer mb = cue_buffer(1.35, rate);
+        mix_buffer mb = cue_buffer(buf, 1.35, rate);
         const int notes[] = {72, 76, 79};
         for (int i = 0; i < 3; ++i)
             play(mb, bell, note{.at = 0.1 * i, .freq = midi(notes[i]), .hold = 0.12f, .gain = 0.4f,
@@ -530,7 +551,7 @@ struct synth {
                              {8, 1, 70}, {9, 1, 74}, {10, 1.5, 77}, {11.5, 0.5, 76},
                              {12, 1.5, 76}, {13.5, 0.5, 74}, {14, 1, 72}, {15, 1, 67}}};
         const double spb = 60.0 / s.bpm;
-        mix_buffer mb = theme_buffer(16 * spb, rate);
+        mix_buffer mb = theme_buffer(buf, 16 * spb, rate);
         theme_common(mb, s, 0.07f, 0.22f);
         for (int bar = 0; bar < 4; ++bar)
             for (int half = 0; half < 2; ++half)
@@ -553,7 +574,7 @@ struct synth {
         const int arpeggio[4][4] = {{60, 64, 67, 72}, {57, 60, 64, 69}, {53, 57, 60, 65}, {55, 59, 62, 67}};
         const int pattern[8] = {0, 2, 1, 2, 3, 2, 1, 2};
         const double spb = 60.0 / s.bpm;
-        mix_buffer mb = theme_buffer(16 * spb, rate);
+        mix_buffer mb = theme_buffer(buf, 16 * spb, rate);
         theme_common(mb, s, 0.05f, 0.2f);
         for (int bar = 0; bar < 4; ++bar) {
             const double at = bar * 4 * spb;
@@ -616,17 +637,27 @@ const std::vector<std::string>& synthesized_clip_names() {
     return names;
 }
 
-pcm_clip synthesize_clip(const std::string& name, int rate, int channels) {
-    if (!valid_format(rate, channels)) return {};
+struct clip_synthesizer::state {
     synth s;
-    return widen(s.make(name, rate, std::min(channels, 2)), channels);
+};
+
+clip_synthesizer::clip_synthesizer() : state_(std::make_unique<state>()) {}
+clip_synthesizer::~clip_synthesizer() = default;
+
+pcm_clip clip_synthesizer::make(const std::string& name, int rate, int channels) {
+    if (!valid_format(rate, channels)) return {};
+    return widen(state_->s.make(name, rate, std::min(channels, 2)), channels);
+}
+
+pcm_clip synthesize_clip(const std::string& name, int rate, int channels) {
+    return clip_synthesizer().make(name, rate, channels);
 }
 
 std::vector<pcm_clip> synthesize_clips(int rate, int channels) {
     std::vector<pcm_clip> clips;
     if (!valid_format(rate, channels)) return clips;
-    synth s;
-    for (const auto& name : synthesized_clip_names()) clips.push_back(widen(s.make(name, rate, std::min(channels, 2)), channels));
+    clip_synthesizer synth;
+    for (const auto& name : synthesized_clip_names()) clips.push_back(synth.make(name, rate, channels));
     return clips;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,22 @@ inline constexpr int max_synth_rate = 192000;
 /// than two, the mix goes to the first two and the others stay silent. An unknown name, a rate outside
 /// [min_synth_rate, max_synth_rate] or a channel count outside 1..8 gives an empty clip.
 pcm_clip synthesize_clip(const std::string& name, int rate, int channels);
+
+/// Makes one clip after another as `synthesize_clip` does, reusing its tables and working memory: the cheaper
+/// way to make several. Not for use by two threads at once.
+class clip_synthesizer {
+public:
+    clip_synthesizer();
+    ~clip_synthesizer();
+    clip_synthesizer(const clip_synthesizer&) = delete;
+    clip_synthesizer& operator=(const clip_synthesizer&) = delete;
+
+    pcm_clip make(const std::string& name, int rate, int channels);
+
+private:
+    struct state;
+    std::unique_ptr<state> state_;
+};
 
 /// Every clip of `synthesized_clip_names`, in that order.
 std::vector<pcm_clip> synthesize_clips(int rate, int channels);

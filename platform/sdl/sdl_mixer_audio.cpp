@@ -15,7 +15,10 @@ void log_line(const std::string& line) { engine::get().log(line); }
 
 }  // namespace
 
-sdl_mixer_audio::sdl_mixer_audio(int rate) {
+sdl_mixer_audio::sdl_mixer_audio(int rate, clip_rendering rendering) : rendering_(rendering) {
+#ifndef GRUMKIN_AUDIO_THREADS
+    if (rendering_ == clip_rendering::background) rendering_ = clip_rendering::between_frames;
+#endif
     set_audio_output(this);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_line(std::string("audio: no sound device (") + SDL_GetError() + "), the game runs silent");
@@ -39,27 +42,85 @@ sdl_mixer_audio::sdl_mixer_audio(int rate) {
     open_ = true;
     rate_ = freq;
     channels_ = channels;
-    for (pcm_clip& pcm : synthesize_clips(freq, channels)) {
-        if (pcm.samples.empty()) continue;
-        const std::string name = pcm.name;
-        clip& c = clips_[name];
-        c.pcm = std::move(pcm);
-        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.samples.data()),
-                                    static_cast<Uint32>(c.pcm.samples.size() * sizeof(std::int16_t)));
-        if (!c.chunk) log_line("audio: clip " + name + " not loaded: " + Mix_GetError());
+    synth_ = std::make_unique<clip_synthesizer>();
+    for (const auto& name : synthesized_clip_names()) clips_.push_back(clip{name, {}, nullptr});
+    switch (rendering_) {
+        case clip_rendering::at_once:
+            wait_for_clips();
+            break;
+        case clip_rendering::background:
+#ifdef GRUMKIN_AUDIO_THREADS
+            // The themes take the longest; the device plays nothing until a source asks, so nothing waits here.
+            worker_ = std::thread([this] {
+                while (!cancel_.load(std::memory_order_relaxed) && rendered_.load(std::memory_order_relaxed) < clips_.size())
+                    render_next();
+            });
+#endif
+            break;
+        case clip_rendering::between_frames:
+            break;
     }
-    if (clips_.empty()) log_line("audio: no clips for " + std::to_string(freq) + " Hz, the game runs silent");
 }
 
 sdl_mixer_audio::~sdl_mixer_audio() {
+    cancel_.store(true, std::memory_order_relaxed);
+#ifdef GRUMKIN_AUDIO_THREADS
+    // At most the clip in hand is finished first: a few milliseconds.
+    if (worker_.joinable()) worker_.join();
+#endif
     if (&audio_output() == this) set_audio_output(nullptr);
     if (open_) {
         Mix_HaltChannel(-1);
-        for (auto& entry : clips_)
-            if (entry.second.chunk) Mix_FreeChunk(entry.second.chunk);
+        for (auto& c : clips_)
+            if (c.chunk) Mix_FreeChunk(c.chunk);
         Mix_CloseAudio();
     }
     close();
+}
+
+void sdl_mixer_audio::render_next() {
+    const std::size_t i = rendered_.load(std::memory_order_relaxed);
+    if (i >= clips_.size()) return;
+    clips_[i].pcm = synth_->make(clips_[i].name, rate_, channels_);
+    rendered_.store(i + 1, std::memory_order_release);
+}
+
+void sdl_mixer_audio::take_rendered() {
+    const std::size_t rendered = rendered_.load(std::memory_order_acquire);
+    if (taken_ == rendered) return;
+    for (; taken_ < rendered; ++taken_) {
+        clip& c = clips_[taken_];
+        if (c.pcm.samples.empty()) continue;
+        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.samples.data()),
+                                    static_cast<Uint32>(c.pcm.samples.size() * sizeof(std::int16_t)));
+        if (!c.chunk) log_line("audio: clip " + c.name + " not loaded: " + Mix_GetError());
+    }
+    if (clips_ready() && std::none_of(clips_.begin(), clips_.end(), [](const clip& c) { return c.chunk != nullptr; }))
+        log_line("audio: no clips for " + std::to_string(rate_) + " Hz, the game runs silent");
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (it->second.clip < taken_) {
+            const clip& c = clips_[it->second.clip];
+            start(channel_of(it->first), c, it->second.loop, c.name);
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void sdl_mixer_audio::update() {
+    if (!open_) return;
+    if (rendering_ == clip_rendering::between_frames) render_next();
+    take_rendered();
+}
+
+void sdl_mixer_audio::wait_for_clips() {
+    if (!open_) return;
+#ifdef GRUMKIN_AUDIO_THREADS
+    if (worker_.joinable()) worker_.join();
+#endif
+    while (rendered_.load(std::memory_order_relaxed) < clips_.size()) render_next();
+    take_rendered();
 }
 
 void sdl_mixer_audio::close() {
@@ -88,24 +149,41 @@ int sdl_mixer_audio::channel_for(std::uint64_t source_id) {
     return ch;
 }
 
-void sdl_mixer_audio::play(const audio_source& source) {
-    if (!open_) return;
-    const auto it = clips_.find(source.clip());
-    if (it == clips_.end() || !it->second.chunk) {
-        if (missing_logged_.insert(source.clip()).second) log_line("audio: no clip named " + source.clip());
+void sdl_mixer_audio::start(int channel, const clip& c, bool loop, const std::string& clip_name) {
+    if (!c.chunk) {
+        if (missing_logged_.insert(clip_name).second) log_line("audio: no clip named " + clip_name);
         return;
     }
-    const int ch = channel_for(source.id());
-    Mix_Volume(ch, source.muted() ? 0 : MIX_MAX_VOLUME);
-    if (Mix_PlayChannel(ch, it->second.chunk, source.loop() ? -1 : 0) < 0) {
-        log_line("audio: " + source.clip() + " not played: " + Mix_GetError());
+    if (Mix_PlayChannel(channel, c.chunk, loop ? -1 : 0) < 0) {
+        log_line("audio: " + clip_name + " not played: " + Mix_GetError());
         return;
     }
     // A channel starts unpaused; under the global pause it waits with the others.
-    if (audio_paused()) Mix_Pause(ch);
+    if (audio_paused()) Mix_Pause(channel);
+}
+
+void sdl_mixer_audio::play(const audio_source& source) {
+    if (!open_) return;
+    take_rendered();
+    const auto it = std::find_if(clips_.begin(), clips_.end(), [&](const clip& c) { return c.name == source.clip(); });
+    if (it == clips_.end() || (static_cast<std::size_t>(it - clips_.begin()) < taken_ && !it->chunk)) {
+        if (missing_logged_.insert(source.clip()).second) log_line("audio: no clip named " + source.clip());
+        return;
+    }
+    const auto index = static_cast<std::size_t>(it - clips_.begin());
+    const int ch = channel_for(source.id());
+    Mix_Volume(ch, source.muted() ? 0 : MIX_MAX_VOLUME);
+    if (index < taken_) {
+        waiting_.erase(source.id());
+        start(ch, *it, source.loop(), source.clip());
+    } else {
+        Mix_HaltChannel(ch);  // what the source played before is cut off now, as it would be by the new clip
+        waiting_[source.id()] = waiting{index, source.loop()};
+    }
 }
 
 void sdl_mixer_audio::stop(const audio_source& source) {
+    waiting_.erase(source.id());
     if (const int ch = channel_of(source.id()); open_ && ch >= 0) Mix_HaltChannel(ch);
 }
 
@@ -122,6 +200,7 @@ void sdl_mixer_audio::set_paused(bool paused) {
 }
 
 void sdl_mixer_audio::release(std::uint64_t source_id) {
+    waiting_.erase(source_id);
     const auto it = voices_.find(source_id);
     if (it == voices_.end()) return;
     if (open_) {

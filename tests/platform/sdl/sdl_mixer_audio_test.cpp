@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -50,6 +51,7 @@ struct mixer_fixture : ::testing::Test {
 
 TEST_F(mixer_fixture, the_device_opens_and_every_clip_becomes_playable) {
     sdl_mixer_audio audio;
+    audio.wait_for_clips();
     ASSERT_TRUE(audio.is_open());
     EXPECT_EQ(&audio_output(), &audio);
     EXPECT_GT(audio.rate(), 0);
@@ -65,6 +67,7 @@ TEST_F(mixer_fixture, the_device_opens_and_every_clip_becomes_playable) {
 
 TEST_F(mixer_fixture, a_theme_loops_on_its_own_channel_and_mute_turns_only_its_volume_down) {
     sdl_mixer_audio audio;
+    audio.wait_for_clips();
     load();
     const int theme = audio.channel_of(source("theme").id());
     ASSERT_GE(theme, 0) << "played on start";
@@ -86,6 +89,7 @@ TEST_F(mixer_fixture, a_theme_loops_on_its_own_channel_and_mute_turns_only_its_v
 
 TEST_F(mixer_fixture, a_muted_source_starts_silent) {
     sdl_mixer_audio audio;
+    audio.wait_for_clips();
     load();
     source("win").mute();
     source("win").play();
@@ -96,6 +100,7 @@ TEST_F(mixer_fixture, a_muted_source_starts_silent) {
 
 TEST_F(mixer_fixture, the_global_pause_holds_every_channel_and_what_starts_during_it) {
     sdl_mixer_audio audio;
+    audio.wait_for_clips();
     load();
     const int theme = audio.channel_of(source("theme").id());
     set_audio_paused(true);
@@ -113,6 +118,7 @@ TEST_F(mixer_fixture, the_global_pause_holds_every_channel_and_what_starts_durin
 
 TEST_F(mixer_fixture, stop_ends_a_sound_and_play_starts_it_again) {
     sdl_mixer_audio audio;
+    audio.wait_for_clips();
     load();
     const int theme = audio.channel_of(source("theme").id());
     source("theme").stop();
@@ -124,6 +130,7 @@ TEST_F(mixer_fixture, stop_ends_a_sound_and_play_starts_it_again) {
 
 TEST_F(mixer_fixture, released_sources_free_their_channels_for_the_next_scene) {
     sdl_mixer_audio audio;
+    audio.wait_for_clips();
     load();
     const std::uint64_t old_theme = source("theme").id();
     const int theme = audio.channel_of(old_theme);
@@ -138,6 +145,7 @@ TEST_F(mixer_fixture, released_sources_free_their_channels_for_the_next_scene) {
 
 TEST_F(mixer_fixture, more_sources_than_the_mixer_starts_with_each_get_a_channel) {
     sdl_mixer_audio audio;
+    audio.wait_for_clips();
     platform.eng().register_scene("crowd", [](scene& s) {
         for (int i = 0; i < 20; ++i) {
             auto& a = s.create_object("cue" + std::to_string(i)).add_component<audio_source>("theme_menu");
@@ -160,6 +168,7 @@ TEST_F(mixer_fixture, more_sources_than_the_mixer_starts_with_each_get_a_channel
 
 TEST_F(mixer_fixture, an_unknown_clip_is_logged_once_and_plays_nothing) {
     sdl_mixer_audio audio;
+    audio.wait_for_clips();
     load();
     source("odd").play();
     source("odd").play();
@@ -187,6 +196,123 @@ TEST_F(mixer_fixture, without_a_device_one_line_is_logged_and_the_game_runs_sile
         platform.eng().reset();
     }
     EXPECT_EQ(dynamic_cast<sdl_mixer_audio*>(&audio_output()), nullptr) << "the silent output is back";
+}
+
+// Between frames the clips come one per update, in the order of synthesized_clip_names: the themes come last,
+// so whatever the scene starts with waits for a few frames, which shows what a source does meanwhile.
+TEST_F(mixer_fixture, a_source_played_before_its_clip_is_ready_starts_when_it_arrives_as_it_was_left) {
+    struct case_ {
+        const char* name;
+        bool mute, pause, stop;
+        int volume, paused, playing;
+    };
+    const case_ cases[] = {
+        {"plain", false, false, false, MIX_MAX_VOLUME, 0, 1},
+        {"muted meanwhile", true, false, false, 0, 0, 1},
+        {"paused meanwhile", false, true, false, MIX_MAX_VOLUME, 1, 1},
+        {"muted and paused", true, true, false, 0, 1, 1},
+        {"stopped meanwhile", false, false, true, MIX_MAX_VOLUME, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_audio_paused(false);
+        sdl_mixer_audio audio(48000, clip_rendering::between_frames);
+        ASSERT_TRUE(audio.is_open());
+        load();
+        const int theme = audio.channel_of(source("theme").id());
+        ASSERT_GE(theme, 0) << "the channel is there at once";
+        EXPECT_FALSE(audio.clips_ready());
+        EXPECT_EQ(Mix_Playing(theme), 0) << "nothing to play yet";
+        if (c.mute) source("theme").mute();
+        if (c.pause) set_audio_paused(true);
+        if (c.stop) source("theme").stop();
+        for (std::size_t i = 0; i < synthesized_clip_names().size(); ++i) audio.update();
+        EXPECT_TRUE(audio.clips_ready());
+        EXPECT_EQ(Mix_Playing(theme), c.playing);
+        EXPECT_EQ(Mix_Volume(theme, -1), c.volume);
+        if (c.playing) {
+            EXPECT_EQ(Mix_Paused(theme), c.paused);
+        }
+        if (c.pause) {
+            set_audio_paused(false);
+            EXPECT_EQ(Mix_Paused(theme), 0) << "the end of the pause lets it go on";
+        }
+    }
+}
+
+TEST_F(mixer_fixture, a_source_released_while_it_waits_never_starts_and_frees_its_channel) {
+    sdl_mixer_audio audio(48000, clip_rendering::between_frames);
+    load();
+    const std::uint64_t old_theme = source("theme").id();
+    const int theme = audio.channel_of(old_theme);
+    ASSERT_GE(theme, 0);
+    platform.eng().reset();  // the scene goes, its sources with it
+    EXPECT_EQ(audio.channel_of(old_theme), -1);
+    audio.wait_for_clips();
+    EXPECT_EQ(Mix_Playing(theme), 0);
+    EXPECT_EQ(Mix_Volume(theme, -1), MIX_MAX_VOLUME);
+}
+
+TEST_F(mixer_fixture, a_cue_that_is_ready_plays_at_once_while_the_themes_still_wait) {
+    sdl_mixer_audio audio(48000, clip_rendering::between_frames);
+    load();
+    for (std::size_t i = 0; i < 4; ++i) audio.update();  // the four cues
+    source("card").play();
+    const int card = audio.channel_of(source("card").id());
+    EXPECT_EQ(Mix_Playing(card), 1);
+    EXPECT_EQ(Mix_Playing(audio.channel_of(source("theme").id())), 0);
+    EXPECT_FALSE(audio.clips_ready());
+}
+
+// The game's way: the clips are made on a thread while the scene starts; the frames go on until they are there.
+TEST_F(mixer_fixture, with_clips_made_in_the_background_the_theme_played_on_start_is_heard) {
+    sdl_mixer_audio audio;
+    load();
+    source("theme").mute();
+    set_audio_paused(true);
+    const int theme = audio.channel_of(source("theme").id());
+    ASSERT_GE(theme, 0);
+    audio.wait_for_clips();
+    EXPECT_TRUE(audio.clips_ready());
+    EXPECT_EQ(Mix_Playing(theme), 1);
+    EXPECT_EQ(Mix_Volume(theme, -1), 0);
+    EXPECT_EQ(Mix_Paused(theme), 1);
+    set_audio_paused(false);
+    source("theme").unmute();
+    EXPECT_EQ(Mix_Paused(theme), 0);
+    EXPECT_EQ(Mix_Volume(theme, -1), MIX_MAX_VOLUME);
+}
+
+TEST_F(mixer_fixture, the_background_clips_arrive_by_update_alone) {
+    sdl_mixer_audio audio;
+    load();
+    const int theme = audio.channel_of(source("theme").id());
+    // No deadline: the test's own timeout catches a renderer that never finishes.
+    while (!audio.clips_ready()) {
+        audio.update();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(Mix_Playing(theme), 1);
+}
+
+TEST_F(mixer_fixture, destroying_the_output_while_its_clips_are_being_made_is_clean) {
+    for (int i = 0; i < 5; ++i) {
+        sdl_mixer_audio audio;
+        load();
+        source("card").play();  // may wait, may play: either way the end is clean
+    }
+    EXPECT_EQ(dynamic_cast<sdl_mixer_audio*>(&audio_output()), nullptr);
+    sdl_mixer_audio after;  // the device opens again
+    after.wait_for_clips();
+    EXPECT_TRUE(after.is_open());
+    EXPECT_TRUE(after.clips_ready());
+}
+
+TEST_F(mixer_fixture, clips_made_at_once_are_ready_when_the_constructor_returns) {
+    sdl_mixer_audio audio(48000, clip_rendering::at_once);
+    EXPECT_TRUE(audio.clips_ready());
+    load();
+    EXPECT_EQ(Mix_Playing(audio.channel_of(source("theme").id())), 1);
 }
 
 TEST_F(mixer_fixture, sdl_reads_the_written_wav_files_as_the_clips_they_hold) {
