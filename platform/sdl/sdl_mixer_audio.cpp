@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "platform/engine.h"
 
@@ -51,10 +52,16 @@ sdl_mixer_audio::sdl_mixer_audio(int rate, clip_rendering rendering) : rendering
         case clip_rendering::background:
 #ifdef GRUMKIN_AUDIO_THREADS
             // The themes take the longest; the device plays nothing until a source asks, so nothing waits here.
-            worker_ = std::thread([this] {
-                while (!cancel_.load(std::memory_order_relaxed) && rendered_.load(std::memory_order_relaxed) < clips_.size())
-                    render_next();
-            });
+            try {
+                worker_ = std::thread([this] {
+                    while (!cancel_.load(std::memory_order_relaxed) &&
+                           rendered_.load(std::memory_order_relaxed) < clips_.size())
+                        render_next();
+                });
+            } catch (const std::system_error& e) {
+                log_line(std::string("audio: no thread for the clips (") + e.what() + "), they are made between frames");
+                rendering_ = clip_rendering::between_frames;
+            }
 #endif
             break;
         case clip_rendering::between_frames:
@@ -100,7 +107,7 @@ void sdl_mixer_audio::take_rendered() {
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         if (it->second.clip < taken_) {
             const clip& c = clips_[it->second.clip];
-            start(channel_of(it->first), c, it->second.loop, c.name);
+            start(channel_of(it->first), c, it->second.loop);
             it = waiting_.erase(it);
         } else {
             ++it;
@@ -149,13 +156,13 @@ int sdl_mixer_audio::channel_for(std::uint64_t source_id) {
     return ch;
 }
 
-void sdl_mixer_audio::start(int channel, const clip& c, bool loop, const std::string& clip_name) {
+void sdl_mixer_audio::start(int channel, const clip& c, bool loop) {
     if (!c.chunk) {
-        if (missing_logged_.insert(clip_name).second) log_line("audio: no clip named " + clip_name);
+        if (missing_logged_.insert(c.name).second) log_line("audio: no clip named " + c.name);
         return;
     }
     if (Mix_PlayChannel(channel, c.chunk, loop ? -1 : 0) < 0) {
-        log_line("audio: " + clip_name + " not played: " + Mix_GetError());
+        log_line("audio: " + c.name + " not played: " + Mix_GetError());
         return;
     }
     // A channel starts unpaused; under the global pause it waits with the others.
@@ -175,7 +182,7 @@ void sdl_mixer_audio::play(const audio_source& source) {
     Mix_Volume(ch, source.muted() ? 0 : MIX_MAX_VOLUME);
     if (index < taken_) {
         waiting_.erase(source.id());
-        start(ch, *it, source.loop(), source.clip());
+        start(ch, *it, source.loop());
     } else {
         Mix_HaltChannel(ch);  // what the source played before is cut off now, as it would be by the new clip
         waiting_[source.id()] = waiting{index, source.loop()};

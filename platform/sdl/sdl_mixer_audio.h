@@ -89,7 +89,7 @@ private:
     void close();
     void render_next();
     void take_rendered();
-    void start(int channel, const clip& c, bool loop, const std::string& clip_name);
+    void start(int channel, const clip& c, bool loop);
 
     clip_rendering rendering_;
 
