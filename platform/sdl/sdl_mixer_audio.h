@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
-#include <string>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -45,8 +45,9 @@ inline constexpr clip_rendering default_clip_rendering = clip_rendering::between
 /// thread that made this object: call `update` from there once a frame.
 class sdl_mixer_audio final : public audio_backend {
 public:
-    /// Starts SDL's audio and opens the device, asking for `rate` frames per second in stereo, then synthesizes
-    /// the clips in the format the device got. SDL_AUDIODRIVER picks the driver ("dummy" needs no sound card).
+    /// Starts SDL's audio and opens the device, asking for `rate` frames per second in stereo, then has the clips
+    /// synthesized in the format the device got, the way `rendering` says. SDL_AUDIODRIVER picks the driver
+    /// ("dummy" needs no sound card).
     explicit sdl_mixer_audio(int rate = 48000, clip_rendering rendering = default_clip_rendering);
     ~sdl_mixer_audio() override;
     sdl_mixer_audio(const sdl_mixer_audio&) = delete;
