@@ -14,6 +14,7 @@ target_compile_definitions(grumkin_web PRIVATE GRUMKIN_WEB_PROBE_FILE="${GRUMKIN
 target_link_libraries(grumkin_web PRIVATE grumkin_game grumkin_web_platform ${GRUMKIN_BACKENDS})
 set_target_properties(grumkin_web PROPERTIES OUTPUT_NAME grumkin SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${web_out}")
 
+file(WRITE "${CMAKE_BINARY_DIR}/sdl2_library_funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(web_link_options
   -sUSE_SDL=0
   -sENVIRONMENT=web
@@ -28,6 +29,8 @@ set(web_link_options
   -lidbfs.js
   -sMINIFY_HTML=0
   -sEXPORTED_RUNTIME_METHODS=ccall
+  # What emscripten adds for its own SDL2, needed by ours too (a file: "$" survives no shell).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl2_library_funcs.json"
   "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html")
 target_link_options(grumkin_web PRIVATE ${web_link_options})
 set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")

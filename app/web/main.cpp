@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/fribidi/fribidi_shaper.h"
 #include "platform/prefs.h"
+#include "platform/sdl/sdl_mixer_audio.h"
 #include "platform/shaper.h"
 #include "platform/sqlite/store_files.h"
 #include "platform/web/browser.h"
@@ -37,6 +38,8 @@ struct web_app {
     fetch_http_client http_client;
     tab_url_opener opener;
     std::unique_ptr<prefs_scope> store;
+    // The page's audio context stays suspended until the player's first tap (the page resumes it).
+    std::unique_ptr<sdl_mixer_audio> audio;
     std::optional<player_bot> bot;
     double last_ms = 0.0;
 };
@@ -60,6 +63,7 @@ void iterate() {
         }
     }
     e.frame(seconds);
+    app->audio->update();
     publish_test_state();
     if (e.quit_requested()) {
         emscripten_cancel_main_loop();
@@ -85,6 +89,7 @@ int main() {
     // A bot on seat "a" for demonstrations and the browser test; it only touches what a player could.
     if (page_query("autoplay") == "1") app->bot.emplace(static_cast<std::uint64_t>(emscripten_get_now()));
 
+    app->audio = std::make_unique<sdl_mixer_audio>();
     register_game_scenes();
     e.load_scene(menu_scene_names::scene);
     trap_back_gesture();

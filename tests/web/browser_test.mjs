@@ -45,6 +45,16 @@ try {
   const firstFrameMs = await page.evaluate('Module.grumkinFirstFrameMs');
   console.log(`first frame ${firstFrameMs.toFixed(0)} ms after navigation start`);
 
+  // Audio may start only from a gesture: the context waits suspended until the first tap ends.
+  const audioState = 'Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state';
+  const before = await page.evaluate(audioState);
+  console.log(`audio before the first tap: ${before}`);
+  assert.equal(before, 'suspended', 'no sound before the player has touched the page');
+  await page.tap(phone.width / 2, phone.height - 8);
+  const running = await page.waitFor(`${audioState} === 'running'`, { what: 'the audio context to run', timeoutMs: 5000 })
+    .catch((e) => e);
+  assert.equal(running, true, `the audio context runs after the first tap (${await page.evaluate(audioState)})`);
+
   const ended = await page.waitFor('Module.grumkinState.resultPanel && Module.grumkinState',
                                    { timeoutMs: 600000, intervalMs: 250, what: 'the result panel' });
   console.log(`result panel: "${ended.loser}", scores ${JSON.stringify(ended.scores)}`);

@@ -22,7 +22,8 @@ export class Browser {
       '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       `--user-data-dir=${profile}`, '--enable-unsafe-swiftshader', '--disable-features=PaintHolding',
-      '--remote-debugging-pipe', '--autoplay-policy=user-gesture-required', ...extraArgs,
+      // A phone's policy: audio only after the user has touched the page.
+      '--remote-debugging-pipe', '--autoplay-policy=document-user-activation-required', ...extraArgs,
     ];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     args.push('about:blank');
