@@ -14,6 +14,27 @@ target_compile_definitions(grumkin_web PRIVATE GRUMKIN_WEB_PROBE_FILE="${GRUMKIN
 target_link_libraries(grumkin_web PRIVATE grumkin_game grumkin_web_platform ${GRUMKIN_BACKENDS})
 set_target_properties(grumkin_web PROPERTIES OUTPUT_NAME grumkin SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${web_out}")
 
+# The game's fonts, cut down to the characters it can show (Latin, symbols, Arabic and its
+# presentation forms), at the paths the desktop build finds them: the page's data package.
+set(GRUMKIN_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Where the DejaVu Sans fonts are (fonts-dejavu-core)")
+set(web_font_chars "U+0020-007E,U+00A0-00FF,U+2000-206F,U+20AC,U+2190-21FF,U+2500-25FF,U+2600-26FF,U+2700-27BF,U+0600-06FF,U+FB50-FDFF,U+FE70-FEFF,U+FFFD")
+set(web_fonts)
+set(web_font_preloads)
+foreach(font DejaVuSans DejaVuSans-Bold)
+  set(out "${CMAKE_BINARY_DIR}/fonts/${font}.ttf")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
+    COMMAND /usr/bin/python3 -m fontTools.subset "${GRUMKIN_WEB_FONT_DIR}/${font}.ttf" "--unicodes=${web_font_chars}"
+            --no-hinting "--layout-features=*" "--drop-tables+=FFTM" "--output-file=${out}"
+    DEPENDS "${GRUMKIN_WEB_FONT_DIR}/${font}.ttf"
+    COMMENT "Cutting ${font} down for the browser" VERBATIM)
+  list(APPEND web_fonts "${out}")
+  list(APPEND web_font_preloads "--preload-file=${out}@${GRUMKIN_WEB_FONT_DIR}/${font}.ttf")
+endforeach()
+add_custom_target(grumkin_web_fonts DEPENDS ${web_fonts})
+add_dependencies(grumkin_web grumkin_web_fonts)
+set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS ${web_fonts})
+
 file(WRITE "${CMAKE_BINARY_DIR}/sdl2_library_funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(web_link_options
   -sUSE_SDL=0
@@ -31,7 +52,8 @@ set(web_link_options
   -sEXPORTED_RUNTIME_METHODS=ccall
   # What emscripten adds for its own SDL2, needed by ours too (a file: "$" survives no shell).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl2_library_funcs.json"
-  "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html")
+  "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html"
+  ${web_font_preloads})
 target_link_options(grumkin_web PRIVATE ${web_link_options})
 set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
 # The optimising link runs Debian's packaged Node modules.

@@ -2,6 +2,9 @@
 # Builds the browser version into build-web/web/ (the dependency cache first, when missing).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=packages.sh
+. scripts/web/packages.sh
+ensure_packages python3-fonttools fonts-dejavu-core
 prefix="$(scripts/web/build-deps.sh | tail -n 1)"
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web -DGRUMKIN_WEB_DEPS="$prefix" >/dev/null
