@@ -70,8 +70,7 @@ scene_painter::scene_painter(renderer& out, font_renderer& fonts) : out_(out), f
 scene_painter::~scene_painter() {
     out_.destroy_texture(felt_.id);
     out_.destroy_texture(title_.id);
-    for (texture_id t : faces_) out_.destroy_texture(t);
-    out_.destroy_texture(back_);
+    for (auto& [k, e] : cards_) out_.destroy_texture(e.id);
     for (auto& [k, e] : shapes_) out_.destroy_texture(e.id);
     for (auto& [k, e] : labels_) out_.destroy_texture(e.id);
 }
@@ -85,29 +84,19 @@ void scene_painter::draw_felt(vec2 out) {
     out_.draw_texture(felt_.id, {0, 0, out.x, out.y});
 }
 
-void scene_painter::ensure_card_size(int card_pixels) {
-    // Pictures are made near the size they are drawn at: the renderer samples without mipmaps, so a
-    // much larger picture would shimmer and a much smaller one blur.
-    if (card_pixels_ > 0 && std::abs(card_pixels - card_pixels_) * 8 < card_pixels_) return;
-    for (texture_id t : faces_) out_.destroy_texture(t);
-    out_.destroy_texture(back_);
-    faces_.assign(card_state::card_count + 1, 0);
-    back_ = 0;
-    card_pixels_ = card_pixels;
-}
-
-texture_id scene_painter::card_texture(const game_object& card, bool up) {
-    if (!up) {
-        if (!back_) back_ = out_.create_texture(card_art::back(card_pixels_));
-        return back_;
-    }
-    const int n = card_number_of(card);
-    if (n < 1) return card_texture(card, false);
-    if (!faces_[n]) {
-        faces_[n] = out_.create_texture(card_art::face(n, card_pixels_, fonts_));
+const scene_painter::texture_entry& scene_painter::card_picture(int number, int card_pixels) {
+    // Sizes in steps of 4 %: a card is drawn at its picture's own size, which the software renderer
+    // copies without scaling, and which never shows more than 2 % off its projected size.
+    const int step = static_cast<int>(std::lround(std::log(std::max(card_pixels, 12)) / std::log(1.04)));
+    texture_entry& e = cards_[{number, step}];
+    if (!e.id) {
+        const int px = static_cast<int>(std::lround(std::pow(1.04, step)));
+        const pixmap p = number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px);
+        e = {out_.create_texture(p), p.width, p.height, 0};
         ++card_pictures_made_;
     }
-    return faces_[n];
+    e.used = draw_count_;
+    return e;
 }
 
 void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, float scale) {
@@ -118,55 +107,22 @@ void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, f
     // Farther planes first; at equal depth the later object lies on top, as picking has it.
     std::stable_sort(cards.begin(), cards.end(),
                      [](const game_object* a, const game_object* b) { return a->position().z > b->position().z; });
-
-    // The size row "a"'s cards show at decides the pictures' resolution.
-    {
-        const auto l = cam.project({-card_art::card_width * 0.5f, 2.8f, 9.65f}, screen);
-        const auto r = cam.project({card_art::card_width * 0.5f, 2.8f, 9.65f}, screen);
-        if (l && r) ensure_card_size(std::clamp(static_cast<int>(std::fabs(r->point.x - l->point.x) * scale + 0.5f), 24, 320));
-    }
-
-    constexpr int cells = 2;  // per side: keeps the perspective's affine error small
+    const vec2 out = out_.output_size();
     for (const game_object* card : cards) {
         const vec3 p = card->position();
         const vec2 size = card->collider_size();
-        const float m = size.x * card_art::margin;
-        const float hw = size.x * 0.5f + m, hh = size.y * 0.5f + m;
-        vec2 grid[cells + 1][cells + 1];
-        bool visible = true;
-        for (int j = 0; j <= cells && visible; ++j)
-            for (int i = 0; i <= cells; ++i) {
-                const float u = static_cast<float>(i) / cells, v = static_cast<float>(j) / cells;
-                const auto q = cam.project({p.x - hw + 2.0f * hw * u, p.y - hh + 2.0f * hh * v, p.z}, screen);
-                if (!q) {
-                    visible = false;
-                    break;
-                }
-                grid[j][i] = {q->point.x * scale, q->point.y * scale};
-            }
-        if (!visible) continue;
-        // The picture's top goes to the card edge higher on the screen, its left to the edge more left.
-        const bool flip_v = grid[0][0].y > grid[cells][0].y;
-        const bool flip_u = grid[0][0].x > grid[0][cells].x;
-        const float minx = std::min(grid[0][0].x, grid[cells][cells].x), maxx = std::max(grid[0][0].x, grid[cells][cells].x);
-        const float miny = std::min(grid[0][0].y, grid[cells][cells].y), maxy = std::max(grid[0][0].y, grid[cells][cells].y);
-        const vec2 out = out_.output_size();
-        if (maxx < 0 || maxy < 0 || minx > out.x || miny > out.y) continue;
-        vertices_.clear();
-        const auto vertex = [&](int i, int j) {
-            const float u = static_cast<float>(i) / cells, v = static_cast<float>(j) / cells;
-            return screen_vertex{grid[j][i], {flip_u ? 1.0f - u : u, flip_v ? 1.0f - v : v}, colors::white};
-        };
-        for (int j = 0; j < cells; ++j)
-            for (int i = 0; i < cells; ++i) {
-                vertices_.push_back(vertex(i, j));
-                vertices_.push_back(vertex(i + 1, j));
-                vertices_.push_back(vertex(i + 1, j + 1));
-                vertices_.push_back(vertex(i, j));
-                vertices_.push_back(vertex(i + 1, j + 1));
-                vertices_.push_back(vertex(i, j + 1));
-            }
-        out_.draw_triangles(card_texture(*card, face_up(*card)), vertices_);
+        const auto centre = cam.project(p, screen);
+        const auto left = cam.project(p - vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
+        const auto right = cam.project(p + vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
+        if (!centre || !left || !right) continue;
+        const float width = std::fabs(right->point.x - left->point.x) * scale;
+        if (width < 2.0f) continue;
+        const int number = face_up(*card) ? card_number_of(*card) : 0;
+        const texture_entry& t = card_picture(number, static_cast<int>(std::lround(width)));
+        const float x = std::round(centre->point.x * scale - t.width * 0.5f);
+        const float y = std::round(centre->point.y * scale - t.height * 0.5f);
+        if (x > out.x || y > out.y || x + t.width < 0 || y + t.height < 0) continue;
+        out_.draw_texture(t.id, {x, y, static_cast<float>(t.width), static_cast<float>(t.height)});
     }
 }
 

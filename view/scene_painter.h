@@ -58,8 +58,8 @@ private:
     void draw_world(const scene& s, const camera& cam, vec2 screen, float scale);
     void draw_ui(const scene& s, float scale);
     void draw_label(const label& l, const struct rect& area, float scale);
-    void ensure_card_size(int card_pixels);
-    texture_id card_texture(const game_object& card, bool face_up);
+    /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use.
+    const texture_entry& card_picture(int number, int card_pixels);
     const texture_entry& shape(int w, int h, color fill, bool rounded, bool outline, color outline_color, float radius);
     void forget_unused();
 
@@ -68,13 +68,11 @@ private:
     std::uint64_t draw_count_ = 0;
 
     texture_entry felt_;
-    int card_pixels_ = 0;
-    std::vector<texture_id> faces_;
-    texture_id back_ = 0;
+    // By card number (0 the back) and size step.
+    std::map<std::pair<int, int>, texture_entry> cards_;
     texture_entry title_;
     std::map<std::tuple<int, int, std::uint32_t, int, std::uint32_t, int>, texture_entry> shapes_;
     std::vector<std::pair<label_key, texture_entry>> labels_;
-    std::vector<screen_vertex> vertices_;
     int card_pictures_made_ = 0;
     int label_pictures_made_ = 0;
 };

@@ -52,7 +52,8 @@ std::unique_ptr<sdl_window> sdl_window::open(const window_options& options, std:
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(w->renderer_, &info);
     w->renderer_name_ = info.name ? info.name : "";
-    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer only imitates vsync; its frames are paced by the loop's own cap.
+    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     return w;
 }
@@ -178,7 +179,14 @@ texture_id sdl_window::create_texture(const pixmap& picture) {
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
     if (!t) return 0;
     SDL_UpdateTexture(t, nullptr, picture.pixels.data(), picture.width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // An opaque picture is copied, not blended: a plain copy of the felt is several times faster.
+    bool opaque = true;
+    for (const color& c : picture.pixels)
+        if (c.a != 255) {
+            opaque = false;
+            break;
+        }
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const texture_id id = ++textures_->last;
     textures_->by_id[id] = t;
     return id;
