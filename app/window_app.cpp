@@ -12,6 +12,7 @@
 #include "game/card_state.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_fonts.h"
+#include "platform/sdl/sdl_mixer_audio.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_metrics.h"
@@ -31,8 +32,9 @@ namespace {
 /// it from its own frame callback; `wait` is the native pacing between two.
 class window_app {
 public:
-    window_app(const window_run_options& o, std::unique_ptr<sdl_window> w, std::unique_ptr<ttf_fonts> f)
-        : options_(o), window_(std::move(w)), fonts_(std::move(f)), painter_(*window_, *fonts_),
+    window_app(const window_run_options& o, std::unique_ptr<sdl_window> w, std::unique_ptr<ttf_fonts> f,
+               std::unique_ptr<sdl_mixer_audio> a)
+        : options_(o), window_(std::move(w)), fonts_(std::move(f)), audio_(std::move(a)), painter_(*window_, *fonts_),
           virtual_clock_(o.headless && o.autoplay) {
         if (o.autoplay) bot_ = std::make_unique<autoplay_bot>(o.seed ? *o.seed ^ 0x5eed5eedull : 7, o.games, !o.screenshots.empty());
         start_ = last_frame_ = now();
@@ -72,6 +74,7 @@ public:
         const double work_start = wall();
         e.frame(static_cast<float>(dt));
         ++frames_;
+        audio_->update();
         if (e.quit_requested()) return false;
 
         const scene* s = e.current_scene();
@@ -97,7 +100,8 @@ public:
     /// the next timed sequence, or a half-second guard.
     void wait() {
         engine& e = engine::get();
-        const bool moving = quiet_ < 2 || e.keep_awake_requested() || !queued_.empty();
+        // Clips still being made keep the loop turning, so a theme waiting for its clip starts on time.
+        const bool moving = quiet_ < 2 || e.keep_awake_requested() || !queued_.empty() || !audio_->clips_ready();
         if (virtual_clock_) {
             double step = slot_;
             if (!moving && !pending_taps_) {
@@ -227,6 +231,7 @@ private:
     window_run_options options_;
     std::unique_ptr<sdl_window> window_;
     std::unique_ptr<ttf_fonts> fonts_;
+    std::unique_ptr<sdl_mixer_audio> audio_;
     scene_painter painter_;
     input_router router_;
     std::unique_ptr<autoplay_bot> bot_;
@@ -280,7 +285,9 @@ int run_window(const window_run_options& options) {
     register_game_scenes();
     int status = 0;
     {
-        window_app app(options, std::move(window), std::move(fonts));
+        // After the video: SDL's audio starts here (the dummy driver when headless).
+        auto audio = std::make_unique<sdl_mixer_audio>();
+        window_app app(options, std::move(window), std::move(fonts), std::move(audio));
         app.begin();
         while (app.step()) app.wait();
         status = app.finish();
