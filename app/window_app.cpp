@@ -86,7 +86,12 @@ public:
             drawn_ = signature;
             redraw_ = false;
             ++draws_;
-            if (s && s->name() == menu_scene_names::scene && first_menu_ < 0) first_menu_ = wall() - start_wall_;
+            if (s && s->name() == menu_scene_names::scene && first_menu_ < 0) {
+                first_menu_ = wall() - start_wall_;
+                // The menu is up: the table's pictures are made now, not in the deal's first frame.
+                painter_.prepare_cards(screen_);
+                prepared_ = wall() - start_wall_ - first_menu_;
+            }
         }
         quiet_ = changed ? 0 : quiet_ + 1;
         if (changed) frame_work_.push_back(wall() - work_start);
@@ -220,9 +225,9 @@ private:
         const auto pct = [&](double q) { return w.empty() ? 0.0 : w[std::min(w.size() - 1, static_cast<std::size_t>(q * w.size()))]; };
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
-        std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up\n",
+        std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up; card pictures %.1f ms\n",
                     window_->renderer_name().c_str(), window_->vsync() ? " (vsync)" : "", first_picture_ * 1000.0,
-                    first_menu_ * 1000.0);
+                    first_menu_ * 1000.0, prepared_ * 1000.0);
         std::printf("%llu frames, %llu drawn; drawn frame work p50 %.3f ms, p99 %.3f ms; peak resident %.1f MB\n",
                     static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(draws_), pct(0.5) * 1000.0,
                     pct(0.99) * 1000.0, static_cast<double>(u.ru_maxrss) / 1024.0);
@@ -242,7 +247,7 @@ private:
     double virtual_now_ = 0.0;
     double start_ = 0.0, last_frame_ = 0.0, slot_ = 1.0 / 60.0;
     double start_wall_ = wall();
-    double first_picture_ = 0.0, first_menu_ = -1.0;
+    double first_picture_ = 0.0, first_menu_ = -1.0, prepared_ = 0.0;
     bool woke_from_idle_ = false;
     bool pending_taps_ = false;
     bool redraw_ = true;

@@ -14,7 +14,10 @@ void build_game_panel(scene& s, PauseMenuBehaviour& menu, std::function<void()> 
     using namespace game_scene_names;
     game_object& panel = ui_group(s, game_panel, nullptr, inset(0, 0, 0, 0));
     ui_button(s, pass_control, &panel, ui_text_id::pass, pinned({1, 1}, {200, 56}, {-16, -16}), std::move(pass));
-    ui_button(s, pause_control, &panel, ui_text_id::pause, pinned({1, 0}, {200, 46}, {-16, 16}), [&menu] { menu.pause(); });
+    // Small and high in its corner, clear of seat "b"'s columns down to 800x480.
+    game_object& pause = ui_button(s, pause_control, &panel, ui_text_id::pause, pinned({1, 0}, {132, 40}, {-12, 10}),
+                                   [&menu] { menu.pause(); });
+    pause.get_component<label>()->set_font_size(ui_look::small_font);
     menu.gamepanel = &panel;
 }
 

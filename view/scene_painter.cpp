@@ -13,6 +13,9 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
+#include "scenes/game_scene.h"
+#include "scenes/table_camera.h"
+#include "table/seat_layout.h"
 #include "view/card_art.h"
 #include "view/pixmap_draw.h"
 
@@ -21,6 +24,7 @@ namespace grumkin {
 namespace {
 
 constexpr color bars{8, 30, 16, 255};
+constexpr double size_step = 1.05;
 constexpr color toggle_on{46, 110, 62, 255};
 constexpr color toggle_off{255, 255, 255, 255};
 constexpr color toggle_edge{90, 90, 90, 255};
@@ -85,18 +89,41 @@ void scene_painter::draw_felt(vec2 out) {
 }
 
 const scene_painter::texture_entry& scene_painter::card_picture(int number, int card_pixels) {
-    // Sizes in steps of 4 %: a card is drawn at its picture's own size, which the software renderer
-    // copies without scaling, and which never shows more than 2 % off its projected size.
-    const int step = static_cast<int>(std::lround(std::log(std::max(card_pixels, 12)) / std::log(1.04)));
+    // Sizes in steps of 5 %: a card is drawn at its picture's own size, which the software renderer
+    // copies without scaling, and which never shows more than 2.5 % off its projected size.
+    const int step = static_cast<int>(std::lround(std::log(std::max(card_pixels, 12)) / std::log(size_step)));
     texture_entry& e = cards_[{number, step}];
     if (!e.id) {
-        const int px = static_cast<int>(std::lround(std::pow(1.04, step)));
+        const int px = static_cast<int>(std::lround(std::pow(size_step, step)));
         const pixmap p = number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px);
         e = {out_.create_texture(p), p.width, p.height, 0};
         ++card_pictures_made_;
     }
     e.used = draw_count_;
     return e;
+}
+
+void scene_painter::prepare_cards(vec2 screen) {
+    scene table("prepare");
+    build_table_camera(table);
+    const camera& cam = *camera::main(table);
+    const float scale = screen.x > 0.0f ? out_.output_size().x / screen.x : 1.0f;
+    const auto width_at = [&](vec3 p) {
+        const auto l = cam.project(p - vec3{card_size.x * 0.5f, 0, 0}, screen);
+        const auto r = cam.project(p + vec3{card_size.x * 0.5f, 0, 0}, screen);
+        return l && r ? static_cast<int>(std::lround(std::fabs(r->point.x - l->point.x) * scale)) : 0;
+    };
+    for (int seat = 0; seat < 4; ++seat)
+        for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) {
+            const int w = width_at(*seat_layout::slot_point(seat, slot));
+            card_picture(0, w);
+            if (seat == 0)
+                for (int n = 1; n <= card_state::card_count; ++n) card_picture(n, w);
+        }
+    for (const char* spot : {"pair_a", "pair_b"}) {
+        const int w = width_at(*seat_layout::spot_point(spot));
+        for (int n = 1; n <= card_state::card_count; ++n) card_picture(n, w);
+    }
 }
 
 void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, float scale) {
@@ -167,7 +194,9 @@ void scene_painter::draw_label(const label& l, const rect& area, float scale) {
             lines.push_back(fonts_.render_line(std::string_view(text).substr(b, end - b), px));
             width = std::max(width, lines.back().width);
         }
-        const int line_height = static_cast<int>(std::ceil(fonts_.line_height(px)));
+        // A little more leading than the face's own keeps paragraphs of Arabic apart.
+        const float skip = fonts_.line_height(px);
+        const int line_height = static_cast<int>(std::ceil(lines.size() > 1 ? skip * 1.15f : skip));
         int height = line_height * static_cast<int>(lines.size() - 1);
         if (!lines.empty()) height += std::max(lines.back().height, line_height);
         pixmap picture(std::max(width, 1), std::max(height, 1));

@@ -34,6 +34,11 @@ public:
     /// A summary of everything `draw` would show now: equal values mean an equal picture.
     std::uint64_t picture_signature(const scene* s, vec2 screen) const;
 
+    /// Makes ahead of play the card pictures the game scene's table will show on a screen of
+    /// `screen` points: every face at the sizes of row "a" and the pairing spots, the back at every
+    /// seat's sizes. Without it they are made when first shown.
+    void prepare_cards(vec2 screen);
+
     /// Card pictures made so far, for tests of the cache.
     int card_pictures_made() const { return card_pictures_made_; }
     int label_pictures_made() const { return label_pictures_made_; }
