@@ -5,6 +5,10 @@ if(NOT EXISTS "${GRUMKIN_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "No browser libraries in ${GRUMKIN_WEB_DEPS}: run scripts/web/build-deps.sh first")
 endif()
 
+# emcc puts its own old SDL headers (1.3) on the system include path: ours must come before them
+# as -I, never as -isystem after them.
+set(CMAKE_NO_SYSTEM_FROM_IMPORTED ON)
+
 function(grumkin_web_library target)
   add_library(${target} INTERFACE IMPORTED GLOBAL)
   set(libs)
@@ -24,3 +28,5 @@ target_compile_options(grumkin_platform PUBLIC -Wno-deprecated-experimental-coro
 
 grumkin_web_library(PkgConfig::SDL2_MIXER SDL2_mixer SDL2)
 set_property(TARGET PkgConfig::SDL2_MIXER PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${GRUMKIN_WEB_DEPS}/include/SDL2")
+grumkin_web_library(PkgConfig::SDL2 SDL2_ttf freetype SDL2)
+set_property(TARGET PkgConfig::SDL2 PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${GRUMKIN_WEB_DEPS}/include/SDL2")

@@ -3,12 +3,15 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/ui/label.h"
+#include "platform/ui/screen.h"
 #include "results/results_scene.h"
+#include "view/autoplay.h"
 
 namespace {
 
@@ -19,6 +22,12 @@ EM_JS(void, grumkin_set_state, (const char* json), {
         if (Module.onFirstFrame) Module.onFirstFrame();
     }
 });
+
+EM_JS(void, grumkin_page_error, (const char* why), {
+    if (Module.onAbort) Module.onAbort(UTF8ToString(why));
+});
+
+bool picture_settled = false;
 
 std::string quoted(const std::string& s) {
     std::string out = "\"";
@@ -48,7 +57,10 @@ std::string label_text(const grumkin::scene& s, const char* name) {
 
 namespace grumkin {
 
-void publish_test_state() {
+void show_page_error(const char* why) { grumkin_page_error(why); }
+
+void publish_page_state(bool settled) {
+    picture_settled = settled;
     const engine& e = engine::get();
     const scene* s = e.current_scene();
     std::string json = "{\"frame\":" + std::to_string(e.frame_count());
@@ -58,6 +70,7 @@ void publish_test_state() {
     scene_frames = s == shown ? scene_frames + 1 : 0;
     shown = s;
     json += ",\"sceneFrames\":" + std::to_string(scene_frames);
+    json += std::string(",\"settled\":") + (settled ? "true" : "false");
     if (s) {
         json += ",\"scene\":" + quoted(s->name());
         const game_object* panel = s->find(results_names::panel);
@@ -73,8 +86,20 @@ void publish_test_state() {
 
 }  // namespace grumkin
 
-/// A touch on the named object in the next frame, as a tap on it would give: for the page's
-/// scripts and the browser test.
-extern "C" EMSCRIPTEN_KEEPALIVE void grumkin_touch(const char* object_name) {
-    if (object_name) grumkin::engine::get().touch(object_name);
+/// Where the player bot would tap next on the settled picture, as {"target", "x", "y"} in CSS
+/// pixels, or an empty text while there is nothing to tap (or the picture still moves). The
+/// browser test taps there through the browser's own touch input.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_next_tap() {
+    static std::unique_ptr<grumkin::autoplay_bot> bot;
+    static std::string answer;
+    answer.clear();
+    const grumkin::scene* s = grumkin::engine::get().current_scene();
+    if (!s || !picture_settled) return answer.c_str();
+    if (!bot) bot = std::make_unique<grumkin::autoplay_bot>(static_cast<std::uint64_t>(emscripten_get_now()), 1000000, false);
+    const grumkin::vec2 screen{static_cast<float>(grumkin::screen_width()), static_cast<float>(grumkin::screen_height())};
+    const grumkin::autoplay_action a = bot->next(*s, screen);
+    if (a.what != grumkin::autoplay_action::kind::tap) return answer.c_str();
+    answer = "{\"target\":" + quoted(a.target) + ",\"x\":" + std::to_string(a.point.x) + ",\"y\":" +
+             std::to_string(a.point.y) + "}";
+    return answer.c_str();
 }

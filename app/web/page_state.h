@@ -3,7 +3,11 @@
 namespace grumkin {
 
 /// Shows what the player sees of the game on the page's `Module.grumkinState` (scene, result panel,
-/// loser line, loss counters, frames drawn): the browser test and the page's own scripts read it.
-void publish_test_state();
+/// loser line, loss counters, frames, whether the picture has settled): the browser test and the
+/// page's own scripts read it. The first call also takes the loading cover away.
+void publish_page_state(bool settled);
+
+/// Replaces the loading cover's text with why the game cannot start.
+void show_page_error(const char* why);
 
 }  // namespace grumkin

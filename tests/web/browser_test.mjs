@@ -1,7 +1,8 @@
 // The browser build in Debian's headless Chromium with a phone's viewport and touch screen:
-// loads the page, plays a whole game, checks the result panel and the loss counters (also
-// after a reload, from IndexedDB), takes a screenshot, and measures the first frame and the
-// frame times while cards glide.
+// loads the page, plays a whole game by taps through the browser's own touch input, checks the
+// result panel and the loss counters (after a closed tab and after a reload, from IndexedDB),
+// that sound starts with the first tap, takes a screenshot, and measures the first frame and
+// the frames while cards glide from the browser's performance timeline.
 // Usage: node tests/web/browser_test.mjs [BUILD_WEB_DIR] [OUT_DIR]
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -13,10 +14,15 @@ const webDir = process.argv[2] || 'build-web/web';
 const outDir = process.argv[3] || 'build-web/browser-test';
 mkdirSync(outDir, { recursive: true });
 
-// A phone held in landscape: 844 x 390 CSS pixels at 3 device pixels each is an iPhone 12-14;
-// 2 keeps the software renderer's work honest without making the run slow.
+// A phone held in landscape, 844 x 390 CSS pixels (an iPhone 12 to 14) at 2 device pixels each:
+// the software WebGL renderer does a phone's pixel work without making the run slow.
 const phone = { width: 844, height: 390, deviceScaleFactor: 2, mobile: true,
                 screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const percentile = (values, q) => {
+  const v = [...values].sort((a, b) => a - b);
+  return v.length ? v[Math.min(v.length - 1, Math.floor(q * v.length))] : NaN;
+};
 
 const server = await serveStatic(webDir);
 const browser = await Browser.launch();
@@ -31,7 +37,10 @@ try {
     return p;
   };
   let page = await openPage();
-
+  const state = () => page.evaluate('Module.grumkinState');
+  const started = (scene) => page.waitFor(
+    `Module.grumkinState && Module.grumkinState.scene === "${scene}" && Module.grumkinState.sceneFrames > 0 && Module.grumkinState.settled && Module.grumkinState`,
+    { what: `the ${scene} scene`, timeoutMs: 60000 });
   const load = async (url) => {
     const loaded = page.waitForEvent('Page.loadEventFired');
     await page.send('Page.navigate', { url });
@@ -39,39 +48,69 @@ try {
     return page.waitFor('window.Module && Module.grumkinFirstFrameMs !== undefined && Module.grumkinState',
                         { what: 'the first frame' });
   };
-  const state = () => page.evaluate('Module.grumkinState');
+  // The player bot inside the page says where it would tap; the tap itself comes from the
+  // browser's touch screen, through SDL's events and the game's picking, like a finger's.
+  const tapNext = async () => {
+    const next = await page.evaluate('Module.ccall("grumkin_next_tap", "string", [], [])');
+    if (!next) return null;
+    const t = JSON.parse(next);
+    const before = (await state()).frame;
+    await page.tap(t.x, t.y);
+    await page.waitFor(`Module.grumkinState.frame >= ${before + 2}`, { what: 'frames after a tap' });
+    return t;
+  };
+  const startGame = async () => {
+    await started('menuScene');
+    const t = await tapNext();
+    assert.equal(t && t.target, 'start', 'the first tap goes to the start control');
+    return started('GameScene');
+  };
 
-  await load(server.url('/index.html?autoplay=1'));
+  await load(server.url('/index.html?measure=1'));
   const firstFrameMs = await page.evaluate('Module.grumkinFirstFrameMs');
-  console.log(`first frame ${firstFrameMs.toFixed(0)} ms after navigation start`);
+  const menu = await started('menuScene');
+  writeFileSync(path.join(outDir, 'menu.png'), await page.screenshot());
 
-  // Audio may start only from a gesture: the context waits suspended until the first tap ends.
+  // Sound may start only from a gesture: the context waits suspended until the first tap ends.
   const audioState = 'Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state';
-  const before = await page.evaluate(audioState);
-  console.log(`audio before the first tap: ${before}`);
-  assert.equal(before, 'suspended', 'no sound before the player has touched the page');
-  await page.tap(phone.width / 2, phone.height - 8);
-  const running = await page.waitFor(`${audioState} === 'running'`, { what: 'the audio context to run', timeoutMs: 5000 })
-    .catch((e) => e);
-  assert.equal(running, true, `the audio context runs after the first tap (${await page.evaluate(audioState)})`);
+  assert.equal(await page.evaluate(audioState), 'suspended', 'no sound before the player has touched the page');
+  await page.evaluate('performance.clearMeasures("grumkin-frame")');
+  await startGame();
+  assert.equal(await page.waitFor(`${audioState} === 'running'`, { what: 'the audio context to run', timeoutMs: 5000 }),
+               true, 'sound runs after the first tap');
 
-  const ended = await page.waitFor('Module.grumkinState.resultPanel && Module.grumkinState',
-                                   { timeoutMs: 600000, intervalMs: 250, what: 'the result panel' });
-  console.log(`result panel: "${ended.loser}", scores ${JSON.stringify(ended.scores)}`);
-  assert.ok(ended.loser.length > 0, 'the result panel names the loser');
+  // The deal: 49 cards glide to their seats. Frames of that stretch, from the timeline.
+  await sleep(2500);
+  const glide = await page.evaluate(`(() => {
+    const m = performance.getEntriesByName('grumkin-frame');
+    return { work: m.map((e) => e.duration), gaps: m.slice(1).map((e, i) => e.startTime - m[i].startTime) };
+  })()`);
+  await page.evaluate('Module.grumkinMeasure = false');
+
+  // A whole game, tap by tap, until the result panel is up.
+  let taps = 1;
+  const until = Date.now() + 15 * 60 * 1000;
+  for (;;) {
+    const s = await state();
+    if (s.resultPanel) break;
+    if (Date.now() > until) throw new Error(`no result panel after ${taps} taps: ${JSON.stringify(s)}`);
+    if (await tapNext()) ++taps;
+    else await sleep(40);
+  }
+  const ended = await started('GameScene');
+  assert.ok(ended.resultPanel && ended.loser.length > 0, 'the result panel names the loser');
   // Right after a game the loser's label is the bare count; at a scene start all read "Loses N".
   const counts = (scores) => scores.map((s) => Number((/(\d+)\s*$/.exec(s) || [])[1]));
   const lossesShown = counts(ended.scores);
   assert.equal(lossesShown.reduce((a, b) => a + b, 0), 1, 'one game, one loss counted');
-
   writeFileSync(path.join(outDir, 'result.png'), await page.screenshot());
-
   assert.deepEqual(page.errors, [], 'no uncaught page errors');
 
   // The record survives a closed tab: close it at once, open the page in a new tab, and the next
   // game's counters read the same; once more after a reload of that page.
   await browser.send('Target.closeTarget', { targetId: page.targetId });
   page = await openPage();
+  const after = {};
   for (const how of ['a new tab', 'a reload']) {
     if (how === 'a reload') {
       const loaded = page.waitForEvent('Page.loadEventFired');
@@ -80,16 +119,20 @@ try {
     } else {
       await load(server.url('/index.html'));
     }
-    await page.waitFor('Module.grumkinState.scene === "menuScene" && Module.grumkinState.sceneFrames > 0', { what: `the menu after ${how}` });
-    await page.evaluate('Module.ccall("grumkin_touch", null, ["string"], ["start"])');
-    const after = await page.waitFor('Module.grumkinState.scene === "GameScene" && Module.grumkinState.sceneFrames > 0 && Module.grumkinState',
-                                     { what: `the game scene after ${how}` });
-    console.log(`after ${how}: scores ${JSON.stringify(after.scores)}`);
-    assert.ok(after.scores.every((s) => s.startsWith('Loses ')), 'a scene start shows every counter');
-    assert.deepEqual(counts(after.scores), lossesShown, `the loss counters come back after ${how}`);
+    const s = await startGame();
+    after[how] = s.scores;
+    assert.ok(s.scores.every((x) => x.startsWith('Loses ')), 'a scene start shows every counter');
+    assert.deepEqual(counts(s.scores), lossesShown, `the loss counters come back after ${how}`);
   }
   assert.deepEqual(page.errors, [], 'no uncaught page errors');
-  console.log('browser test passed');
+
+  console.log(`first frame drawn ${firstFrameMs.toFixed(0)} ms after navigation start (menu at ${menu.frame} frames)`);
+  console.log(`deal: ${glide.work.length} frames; work p50 ${percentile(glide.work, 0.5).toFixed(1)} ms, ` +
+              `p95 ${percentile(glide.work, 0.95).toFixed(1)} ms; frame interval p50 ${percentile(glide.gaps, 0.5).toFixed(1)} ms, ` +
+              `p95 ${percentile(glide.gaps, 0.95).toFixed(1)} ms`);
+  console.log(`a whole game by ${taps} taps: "${ended.loser}", scores ${JSON.stringify(ended.scores)}; ` +
+              `after a new tab ${JSON.stringify(after['a new tab'])}, after a reload ${JSON.stringify(after['a reload'])}`);
+  console.log(`screenshots in ${outDir}; browser test passed`);
 } catch (e) {
   failed = true;
   console.error(e.stack || e);

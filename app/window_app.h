@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace grumkin {
+
+/// How the window path runs.
+struct window_run_options {
+    int width = 1280;  // layout points
+    int height = 720;
+    bool headless = false;
+    bool software = false;
+    bool autoplay = false;
+    /// Presses the menu's start control as a tap would, then leaves the game to the player.
+    bool start_game = false;
+    int games = 1;
+    std::optional<std::uint64_t> seed;
+    /// Where autoplay writes its PNG screenshots; empty for none.
+    std::string screenshots;
+    /// Ends the run after this many frames.
+    std::optional<std::uint64_t> quit_after_frames;
+    /// Prints start-up and frame figures on exit.
+    bool stats = false;
+};
+
+/// Opens the window on the menu scene and runs the game until it quits; the exit status.
+int run_window(const window_run_options& options);
+
+/// The game in its window one iteration at a time, for a host that owns the frame loop (the
+/// browser): input, a frame, the picture when it changed, the autoplay bot.
+class window_steps {
+public:
+    virtual ~window_steps() = default;
+    /// One iteration; false when the game is over.
+    virtual bool step() = 0;
+    /// The last iteration drew nothing new: what is on the screen is what the game shows.
+    virtual bool settled() const = 0;
+};
+
+/// Opens the window, its fonts and the menu as `run_window` does and puts up the first picture;
+/// nullptr, after a message on standard error, when that cannot be done.
+std::unique_ptr<window_steps> open_window_steps(const window_run_options& options);
+
+}  // namespace grumkin
