@@ -39,6 +39,7 @@ set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS ${web_fonts})
 file(WRITE "${CMAKE_BINARY_DIR}/sdl2_library_funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(web_link_options
   -sUSE_SDL=0
+  -Oz
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432

@@ -11,6 +11,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "results/results_scene.h"
+#include "scenes/game_scene.h"
 #include "view/autoplay.h"
 
 namespace {
@@ -75,6 +76,8 @@ void publish_page_state(bool settled) {
         json += ",\"scene\":" + quoted(s->name());
         const game_object* panel = s->find(results_names::panel);
         json += ",\"resultPanel\":" + std::string(panel && panel->active_in_hierarchy() ? "true" : "false");
+        const game_object* pause = s->find(game_scene_names::pause_panel);
+        json += ",\"paused\":" + std::string(pause && pause->active_in_hierarchy() ? "true" : "false");
         json += ",\"loser\":" + quoted(label_text(*s, results_names::loser_line));
         json += ",\"scores\":[";
         for (int i = 0; i < 4; ++i) json += (i ? "," : "") + quoted(label_text(*s, results_names::scores[i]));

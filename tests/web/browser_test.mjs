@@ -124,6 +124,20 @@ try {
     assert.ok(s.scores.every((x) => x.startsWith('Loses ')), 'a scene start shows every counter');
     assert.deepEqual(counts(s.scores), lossesShown, `the loss counters come back after ${how}`);
   }
+  // The browser's back gesture is the game's back key: in the game it pauses.
+  await page.evaluate('history.back()');
+  await page.waitFor('Module.grumkinState.paused', { what: 'the pause menu after the back gesture' });
+  assert.equal((await state()).scene, 'GameScene', 'the back gesture stays on the game\'s page');
+
+  // Held upright, the page asks for a turn and keeps the game's view landscape.
+  await page.send('Emulation.setDeviceMetricsOverride', { ...phone, width: phone.height, height: phone.width,
+                                                          screenOrientation: { type: 'portraitPrimary', angle: 0 } });
+  await sleep(300);
+  const upright = await page.evaluate(`(() => ({ hint: getComputedStyle(document.getElementById('turn')).display,
+    w: Module.canvas.clientWidth, h: Module.canvas.clientHeight }))()`);
+  assert.equal(upright.hint, 'flex', 'the turn-your-phone hint shows in portrait');
+  assert.ok(upright.w > upright.h, `the game's view stays landscape (${upright.w}x${upright.h})`);
+  writeFileSync(path.join(outDir, 'portrait.png'), await page.screenshot());
   assert.deepEqual(page.errors, [], 'no uncaught page errors');
 
   console.log(`first frame drawn ${firstFrameMs.toFixed(0)} ms after navigation start (menu at ${menu.frame} frames)`);
