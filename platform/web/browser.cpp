@@ -30,14 +30,21 @@ EM_JS(void, grumkin_open_tab, (const char* url), {
 });
 
 EM_JS(void, grumkin_trap_back, (), {
-    const trap = () => history.pushState({grumkin: "back"}, "");
+    const trapped = () => history.state && history.state.grumkin === "back";
+    const arm = () => { if (!trapped()) history.pushState({grumkin: "back"}, ""); };
     Module.grumkinBack = 0;
+    Module.grumkinTrapped = trapped;
     Module.grumkinOnPop = () => {
         Module.grumkinBack++;
-        trap();
+        arm();
     };
-    if (!history.state || history.state.grumkin !== "back") trap();
     window.addEventListener("popstate", Module.grumkinOnPop);
+    // Chrome's back skips entries a page added before the user touched it: arm on the first touch.
+    const first = () => {
+        arm();
+        for (const type of ["pointerup", "keyup"]) window.removeEventListener(type, first, true);
+    };
+    for (const type of ["pointerup", "keyup"]) window.addEventListener(type, first, true);
 });
 
 EM_JS(int, grumkin_take_back, (), {
@@ -49,7 +56,7 @@ EM_JS(int, grumkin_take_back, (), {
 EM_JS(void, grumkin_leave, (), {
     if (Module.grumkinOnPop) window.removeEventListener("popstate", Module.grumkinOnPop);
     if (Module.onGameClosed) Module.onGameClosed();
-    history.go(-2);
+    history.go(Module.grumkinTrapped && Module.grumkinTrapped() ? -2 : -1);
 });
 
 std::string take_string(char* s) {

@@ -19,7 +19,7 @@ void trap_back_gesture();
 bool take_back_gesture();
 
 /// Leaves the game the way the player came in: the frame loop has ended, the page steps back in
-/// the browser's history past its own entry, and says so if there is nowhere to go back to.
+/// the browser's history past its own entry; the page says the game has closed.
 void leave_page();
 
 /// Value of the page address's query parameter `name`, empty when absent.
