@@ -6,9 +6,11 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "ads/ads_settings.h"
 #include "app/data_dir.h"
 #include "game/card_state.h"
 #include "platform/fribidi/fribidi_shaper.h"
+#include "platform/house_ads/house_ads.h"
 #include "platform/memory_kv_store.h"
 #include "platform/prefs.h"
 #include "platform/shaper.h"
@@ -28,7 +30,11 @@ void usage(std::FILE* out) {
         "                  invariant was broken\n"
         "  --seed S        seed of the simulation's random draws (default: random)\n"
         "  --verbose       one line per simulated game\n"
-        "  --data-dir DIR  where the game keeps its store\n",
+        "  --data-dir DIR  where the game keeps its store\n"
+        "  --ads none|house          advertisements: none ever load (default: " GRUMKIN_ADS_PROVIDER "), or the\n"
+        "                            game's own panels between games\n"
+        "  --ads-app-id ID, --ads-interstitial-unit ID, --ads-rewarded-unit ID\n"
+        "                            the advertising network's identifiers for this run\n",
         out);
 }
 
@@ -37,6 +43,7 @@ struct options {
     std::optional<unsigned long long> seed;
     bool verbose = false;
     std::optional<std::string> data_dir;
+    std::string ads = GRUMKIN_ADS_PROVIDER;
 };
 
 bool parse_number(const char* text, long long min, long long max, long long& out) {
@@ -79,6 +86,21 @@ std::optional<options> parse(int argc, char** argv) {
                 return std::nullopt;
             }
             o.data_dir = value;
+            ++i;
+        } else if (arg == "--ads") {
+            if (!value || (std::strcmp(value, "none") != 0 && std::strcmp(value, "house") != 0)) {
+                std::fprintf(stderr, "grumkin: --ads needs none or house\n");
+                return std::nullopt;
+            }
+            o.ads = value;
+            ++i;
+        } else if (arg == "--ads-app-id" || arg == "--ads-interstitial-unit" || arg == "--ads-rewarded-unit") {
+            if (!value || !valid_ad_identifier(value)) {
+                std::fprintf(stderr, "grumkin: %s needs 1 to 128 printable characters without blanks\n", arg.c_str());
+                return std::nullopt;
+            }
+            ads_settings& ids = ads_config();
+            (arg == "--ads-app-id" ? ids.app_id : arg == "--ads-rewarded-unit" ? ids.rewarded_unit : ids.interstitial_unit) = value;
             ++i;
         } else if (arg == "--verbose") {
             o.verbose = true;
@@ -139,10 +161,17 @@ int main(int argc, char** argv) {
     if (!o) return 2;
     fribidi_shaper shaper;
     install_arabic_shaper(&shaper);
+    std::unique_ptr<house_ads> house;
+    if (o->ads == "house") {
+        house = std::make_unique<house_ads>();
+        set_ads_provider(house.get());
+    }
     // A simulation keeps its loss record in memory unless told where: it must not add its games
     // to the player's own record.
     prefs_scope store(o->simulate && !o->data_dir ? std::make_unique<memory_kv_store>() : open_game_store(o->data_dir));
     const int status = o->simulate ? simulate(*o) : deal_headless();
     install_arabic_shaper(nullptr);
+    engine::get().reset();  // the scene's components go before the ads provider they use
+    set_ads_provider(nullptr);
     return status;
 }
