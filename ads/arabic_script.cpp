@@ -1,6 +1,8 @@
 #include "ads/arabic_script.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "ads/ads_settings.h"
@@ -85,11 +87,20 @@ void arabic_script::HandleRewardBasedVideoLeftApplication(const rewarded_video_a
 }
 
 std::string arabic_script::amount_text(double amount) {
-    char buffer[32];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, amount);
+    if (!std::isfinite(amount)) return std::isnan(amount) ? "nan" : amount > 0 ? "inf" : "-inf";
+    // The fewest significant digits that read back as the same number, written without an
+    // exponent unless the number is very large or very small.
+    char buffer[64];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, amount);
         if (std::strtod(buffer, nullptr) == amount) break;
     }
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, amount);
+    const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+    if (exponent < -6 || exponent >= 21) return buffer;
+    const int decimals = digits - 1 - exponent > 0 ? digits - 1 - exponent : 0;
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, amount);
     return buffer;
 }
 
