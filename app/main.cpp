@@ -9,6 +9,9 @@
 #include "ads/ads_settings.h"
 #include "app/data_dir.h"
 #include "game/card_state.h"
+#include "menus/online_probe.h"
+#include "platform/curl/curl_http_client.h"
+#include "platform/http.h"
 #include "platform/fribidi/fribidi_shaper.h"
 #include "platform/house_ads/house_ads.h"
 #include "platform/memory_kv_store.h"
@@ -25,6 +28,8 @@ namespace {
 void usage(std::FILE* out) {
     std::fputs(
         "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose]]\n"
+        "               [--probe-url URL] [--probe-marker TEXT] [--check-online]\n"
+        "               [--ads none|house] [--ads-app-id ID] [--ads-interstitial-unit ID] [--ads-rewarded-unit ID]\n"
         "  (no option)     deal a game headless and print the table\n"
         "  --simulate N    play N whole games headless with a bot on seat a; exit status 0 when no\n"
         "                  invariant was broken\n"
@@ -34,7 +39,11 @@ void usage(std::FILE* out) {
         "  --ads none|house          advertisements: none ever load (default: " GRUMKIN_ADS_PROVIDER "), or the\n"
         "                            game's own panels between games\n"
         "  --ads-app-id ID, --ads-interstitial-unit ID, --ads-rewarded-unit ID\n"
-        "                            the advertising network's identifiers for this run\n",
+        "                            the advertising network's identifiers for this run\n"
+        "  --probe-url URL      page the on-line probe fetches this run (http or https)\n"
+        "  --probe-marker TEXT  text the page's first 80 characters must contain this run\n"
+        "  --check-online       run one probe, print online, offline (no text) or offline (marker\n"
+        "                       missing); exit status 0 only when online\n",
         out);
 }
 
@@ -44,6 +53,9 @@ struct options {
     bool verbose = false;
     std::optional<std::string> data_dir;
     std::string ads = GRUMKIN_ADS_PROVIDER;
+    std::optional<std::string> probe_url;
+    std::optional<std::string> probe_marker;
+    bool check_online = false;
 };
 
 bool parse_number(const char* text, long long min, long long max, long long& out) {
@@ -102,6 +114,22 @@ std::optional<options> parse(int argc, char** argv) {
             ads_settings& ids = ads_config();
             (arg == "--ads-app-id" ? ids.app_id : arg == "--ads-rewarded-unit" ? ids.rewarded_unit : ids.interstitial_unit) = value;
             ++i;
+        } else if (arg == "--probe-url") {
+            if (!value || !*value || !is_http_url(value)) {
+                std::fprintf(stderr, "grumkin: --probe-url needs an http or https address\n");
+                return std::nullopt;
+            }
+            o.probe_url = value;
+            ++i;
+        } else if (arg == "--probe-marker") {
+            if (!value || !*value) {
+                std::fprintf(stderr, "grumkin: --probe-marker needs a non-empty text\n");
+                return std::nullopt;
+            }
+            o.probe_marker = value;
+            ++i;
+        } else if (arg == "--check-online") {
+            o.check_online = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {
@@ -114,7 +142,26 @@ std::optional<options> parse(int argc, char** argv) {
         std::fprintf(stderr, "grumkin: --seed and --verbose go with --simulate\n");
         return std::nullopt;
     }
+    if (o.check_online && o.simulate) {
+        std::fprintf(stderr, "grumkin: --check-online and --simulate go apart\n");
+        return std::nullopt;
+    }
     return o;
+}
+
+/// What the game sees: one probe with this run's settings.
+int check_online() {
+    const std::string text = online_probe::fetch_text(probe_config().url);
+    if (text.empty()) {
+        std::printf("offline (no text)\n");
+        return 1;
+    }
+    if (!online_probe::passes(text, probe_config().marker)) {
+        std::printf("offline (marker missing)\n");
+        return 1;
+    }
+    std::printf("online\n");
+    return 0;
 }
 
 int simulate(const options& o) {
@@ -159,6 +206,10 @@ int deal_headless() {
 int main(int argc, char** argv) {
     const auto o = parse(argc, argv);
     if (!o) return 2;
+    curl_http_scope http_client;
+    if (o->probe_url) probe_config().url = *o->probe_url;
+    if (o->probe_marker) probe_config().marker = *o->probe_marker;
+    if (o->check_online) return check_online();
     fribidi_shaper shaper;
     install_arabic_shaper(&shaper);
     std::unique_ptr<house_ads> house;
