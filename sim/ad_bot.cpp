@@ -1,6 +1,7 @@
 #include "sim/ad_bot.h"
 
 #include "platform/engine.h"
+#include "platform/ui/control.h"
 
 namespace grumkin {
 
@@ -9,7 +10,7 @@ namespace {
 /// The first touchable object of the panel: what a player taps to close it.
 const game_object* close_control(const game_object& o) {
     if (!o.active_self()) return nullptr;
-    if (o.has_collider()) return &o;
+    if (o.has_collider() && o.get_component<control>()) return &o;
     for (const game_object* child : o.children())
         if (const game_object* found = close_control(*child)) return found;
     return nullptr;

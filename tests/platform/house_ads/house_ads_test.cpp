@@ -9,6 +9,9 @@
 #include "platform/house_ads/house_ads.h"
 #include "platform/house_ads/house_creative.h"
 #include "platform/ui/button.h"
+#include "platform/ui/draw_order.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/label.h"
 
 namespace grumkin {
@@ -36,6 +39,7 @@ protected:
         platform.eng().register_scene("s", [this](scene& s) {
             s.create_object("speed").add_component<speed_setter>();
             auto& o = s.create_object("game_control");
+            o.add_component<rect_transform>().set_anchors({0.0f, 0.0f}, {1.0f, 1.0f});
             o.add_collider();
             o.add_component<button>([this] { touched.push_back("game_control"); });
         });
@@ -121,6 +125,27 @@ TEST_F(house_ads_fixture, the_game_stands_still_under_a_panel_and_gets_back_what
         touched.clear();
     }
     EXPECT_TRUE(events.empty()) << "an interstitial raises none of the video's events";
+}
+
+TEST_F(house_ads_fixture, the_panel_lies_over_the_whole_screen_with_its_close_control_inside_the_box) {
+    for (const auto& [w, h] : {std::pair{800, 480}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(w);
+        set_screen_size(w, h);
+        load_and_show_video();
+        ASSERT_NE(panel(), nullptr);
+        game_object& root = panel()->object();
+        const game_object* close = panel()->close_control;
+        const rect box = platform.current().find(root.name() + "_box")->get_component<rect_transform>()->screen_rect();
+        const rect c = close->get_component<rect_transform>()->screen_rect();
+        EXPECT_TRUE(box.contains({c.x, c.y}) && box.contains({c.x + c.w - 1, c.y + c.h - 1})) << "inside the box";
+        EXPECT_GE(box.x, 0.0f);
+        EXPECT_LE(box.x + box.w, static_cast<float>(w)) << "the box fits the screen";
+        EXPECT_EQ(hit_test(platform.current(), c.center()), close);
+        EXPECT_EQ(hit_test(platform.current(), {2.0f, 2.0f}), &root) << "a touch beside the box stays on the panel";
+        close_panel();
+        EXPECT_EQ(hit_test(platform.current(), {2.0f, 2.0f}), platform.current().find("game_control"));
+        platform.step();
+    }
 }
 
 TEST_F(house_ads_fixture, a_video_watched_to_the_end_counts_down_in_real_time_then_rewards) {
