@@ -1,0 +1,72 @@
+#include "menus/menu_behaviour.h"
+
+#include "ads/arabic_script.h"
+#include "menus/online_probe.h"
+#include "menus/store_page.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/ui/label.h"
+#include "results/loss_record.h"
+
+namespace grumkin {
+
+namespace {
+void show(game_object* o, bool shown) {
+    if (o) o->set_active(shown);
+}
+}  // namespace
+
+void MenuBehaviour::start() {
+    apply_audio_settings();
+    const probe_settings& probe = probe_config();
+    const std::string text = GetHtmlFromUri(probe.url);
+    if (text.empty()) {
+        enable_panelchknet();
+        return;
+    }
+    if (online_probe::passes(text, probe.marker)) is_connected_to_internet = true;
+}
+
+void MenuBehaviour::update() {
+    engine& e = engine::get();
+    if (e.back_key_down()) e.quit();
+    if (!arabic_script::ads_show_intra) {
+        e.log("intra true ");
+        arabic_script::ads_show_intra = true;
+    }
+}
+
+void MenuBehaviour::startGame() {
+    if (is_connected_to_internet)
+        engine::get().load_scene("GameScene");
+    else
+        enable_panelchknet();
+}
+
+void MenuBehaviour::main_menu() { engine::get().load_scene("menuScene"); }
+
+void MenuBehaviour::exit() { engine::get().quit(); }
+
+void MenuBehaviour::enable_options() { show(paneloptions, true); }
+void MenuBehaviour::disable_options() { show(paneloptions, false); }
+void MenuBehaviour::enable_pp() { show(panelpp, true); }
+void MenuBehaviour::disable_pp() { show(panelpp, false); }
+void MenuBehaviour::enable_howtoplay() { show(panelhowtoplay, true); }
+void MenuBehaviour::disable_howtoplay() { show(panelhowtoplay, false); }
+
+void MenuBehaviour::enable_highscore() {
+    if (label* l = txthighscore ? txthighscore->get_component<label>() : nullptr)
+        l->set_text("Your High Score is : " + std::to_string(prefs().get(loss_record::highscore)) + " game without lose");
+    show(panelhighscore, true);
+}
+
+void MenuBehaviour::disable_highscore() { show(panelhighscore, false); }
+
+void MenuBehaviour::open_buy_page() { open_store_page(); }
+
+void MenuBehaviour::enable_panelchknet() { show(panelchknet, true); }
+void MenuBehaviour::disable_panelchknet() { show(panelchknet, false); }
+
+std::string MenuBehaviour::GetHtmlFromUri(const std::string& resource) { return online_probe::fetch_text(resource); }
+
+}  // namespace grumkin
