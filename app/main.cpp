@@ -193,6 +193,8 @@ int simulate(const options& o) {
                 static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::printf("probe: %s; %zu probes served, %d trips through the pause menu\n", r.probe.c_str(), r.probes_served,
                 r.tours);
+    std::printf("ads: %s; %d panels closed, %d videos watched to the reward, %d closed early\n", o.ads.c_str(),
+                r.ad_panels, r.videos_watched, r.videos_closed_early);
     std::printf("%d games, %d violations, %d/%d/%d/%d lost by a/b/c/d, %.1f games/s\n", r.games, r.violations,
                 r.lost[0], r.lost[1], r.lost[2], r.lost[3], r.seconds > 0 ? r.games / r.seconds : 0.0);
     return r.violations == 0 ? 0 : 1;

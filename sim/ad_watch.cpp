@@ -45,15 +45,30 @@ std::optional<std::string> ad_watch::touch() { return bot_.next_touch(); }
 void ad_watch::before_frame() {
     up_before_ = panel_up();
     time_before_ = engine::get().time();
+    if (!up_before_) scale_before_panels_ = engine::get().time_scale();
 }
 
 void ad_watch::after_frame(const std::function<void(const std::string&)>& violation) {
     engine& e = engine::get();
     const bool up = panel_up();
+
+    // Each line is seen once; a new line sets what the next frames must show.
+    for (; seen_opened_ < opened_lines_; ++seen_opened_) rewarded_this_video_ = false;
+    const bool reward_now = seen_rewards_ < reward_lines_;
+    for (; seen_rewards_ < reward_lines_; ++seen_rewards_) {
+        ++rewards_;
+        rewarded_this_video_ = true;
+        scale_before_panels_ = card_state::game_time_scale;  // what the new game's scene asks for
+        awaited_ = outcome::new_game;
+        frames_to_outcome_ = outcome_frames;
+    }
+
     if (up_before_ && up && e.time() != time_before_) violation("game time ran under an ad panel");
     if (up && e.time_scale() != 0.0f) violation("time scale " + std::to_string(e.time_scale()) + " under an ad panel");
-    if (up_before_ && !up && in_scene(game_scene_names::scene) && e.time_scale() != card_state::game_time_scale)
-        violation("time scale " + std::to_string(e.time_scale()) + " after the ad panels closed");
+    // A reward's new game replaces the scene under the video, which comes back on the next frame.
+    if (up_before_ && !up && !reward_now && e.time_scale() != scale_before_panels_)
+        violation("time scale " + std::to_string(e.time_scale()) + " after the ad panels closed, " +
+                  std::to_string(scale_before_panels_) + " before");
 
     if (!up_before_ && up) {
         // What the run holds when the ads come; an abandon is to record exactly this.
@@ -66,14 +81,6 @@ void ad_watch::after_frame(const std::function<void(const std::string&)>& violat
         highscore_before_ = prefs().get("highscore");
     }
 
-    // Each line is seen once; a new line sets what the next frames must show.
-    for (; seen_opened_ < opened_lines_; ++seen_opened_) rewarded_this_video_ = false;
-    for (; seen_rewards_ < reward_lines_; ++seen_rewards_) {
-        ++rewards_;
-        rewarded_this_video_ = true;
-        awaited_ = outcome::new_game;
-        frames_to_outcome_ = outcome_frames;
-    }
     for (; seen_closed_ < closed_lines_; ++seen_closed_) {
         if (rewarded_this_video_) continue;  // the close of a watched video abandons nothing
         ++closed_early_;

@@ -47,4 +47,30 @@ TEST(ads_flags, good_providers_and_identifiers_are_taken) {
     }
 }
 
+TEST(simulate_with_house_ads, whole_games_with_both_ads_shown_watched_and_closed_early_break_nothing) {
+    const run_result r = run("--simulate 12 --seed 21 --ads house");
+    EXPECT_EQ(r.status, 0) << r.out;
+    int panels = 0, watched = 0, early = 0, games = 0, violations = -1;
+    const auto ads_at = r.out.find("ads: house; ");
+    ASSERT_NE(ads_at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + ads_at,
+                          "ads: house; %d panels closed, %d videos watched to the reward, %d closed early\n%d games, "
+                          "%d violations",
+                          &panels, &watched, &early, &games, &violations),
+              5)
+        << r.out;
+    EXPECT_EQ(games, 12);
+    EXPECT_EQ(violations, 0);
+    EXPECT_GT(watched, 0) << "some videos watched to the reward";
+    EXPECT_GT(early, 0) << "some closed early";
+    EXPECT_EQ(panels, 2 * (watched + early)) << "an interstitial and a video after each game";
+}
+
+TEST(simulate_with_house_ads, without_ads_no_panel_comes) {
+    const run_result r = run("--simulate 3 --seed 21 --ads none");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("ads: none; 0 panels closed, 0 videos watched to the reward, 0 closed early"), std::string::npos)
+        << r.out;
+}
+
 }  // namespace
