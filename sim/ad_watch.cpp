@@ -16,6 +16,12 @@ namespace {
 
 bool starts_with(std::string_view line, std::string_view head) { return line.substr(0, head.size()) == head; }
 
+bool shown(const char* name) {
+    const scene* s = engine::get().current_scene();
+    const game_object* o = s ? s->find(name) : nullptr;
+    return o && o->active_in_hierarchy();
+}
+
 bool in_scene(const char* name) {
     const scene* s = engine::get().current_scene();
     return s && s->name() == name;
@@ -45,7 +51,6 @@ std::optional<std::string> ad_watch::touch() { return bot_.next_touch(); }
 void ad_watch::before_frame() {
     up_before_ = panel_up();
     time_before_ = engine::get().time();
-    if (!up_before_) scale_before_panels_ = engine::get().time_scale();
 }
 
 void ad_watch::after_frame(const std::function<void(const std::string&)>& violation) {
@@ -58,17 +63,21 @@ void ad_watch::after_frame(const std::function<void(const std::string&)>& violat
     for (; seen_rewards_ < reward_lines_; ++seen_rewards_) {
         ++rewards_;
         rewarded_this_video_ = true;
-        scale_before_panels_ = card_state::game_time_scale;  // what the new game's scene asks for
         awaited_ = outcome::new_game;
         frames_to_outcome_ = outcome_frames;
     }
 
     if (up_before_ && up && e.time() != time_before_) violation("game time ran under an ad panel");
     if (up && e.time_scale() != 0.0f) violation("time scale " + std::to_string(e.time_scale()) + " under an ad panel");
+    // The game gets back the speed it stands at: still while its pause menu is open, else its own.
     // A reward's new game replaces the scene under the video, which comes back on the next frame.
-    if (up_before_ && !up && !reward_now && e.time_scale() != scale_before_panels_)
-        violation("time scale " + std::to_string(e.time_scale()) + " after the ad panels closed, " +
-                  std::to_string(scale_before_panels_) + " before");
+    if (up_before_ && !up && !reward_now && in_scene(game_scene_names::scene)) {
+        const bool paused = shown(game_scene_names::pause_panel) || shown(game_scene_names::options_panel);
+        const float expected = paused ? 0.0f : card_state::game_time_scale;
+        if (e.time_scale() != expected)
+            violation("time scale " + std::to_string(e.time_scale()) + " after the ad panels closed" +
+                      (paused ? ", paused" : ""));
+    }
 
     if (!up_before_ && up) {
         // What the run holds when the ads come; an abandon is to record exactly this.

@@ -46,7 +46,6 @@ private:
 
     bool up_before_ = false;
     double time_before_ = 0.0;
-    float scale_before_panels_ = 1.0f;
     int frames_to_outcome_ = -1;  // frames left for the awaited outcome to show
     outcome awaited_ = outcome::none;
     outcome ready_ = outcome::none;

@@ -207,9 +207,12 @@ simulation_result run_simulation(const simulation_options& options,
             ads.after_frame(violation);
             // A watched video's reward has started the next game; an early close has abandoned this
             // one. Either way the table has been reset for a scene that has not dealt yet.
-            if ((after_ads = ads.take_outcome()) != ad_watch::outcome::none) break;
+            if ((after_ads = ads.take_outcome()) != ad_watch::outcome::none) {
+                while (tour.under_way()) tour.next(false);  // a trip through a scene that has gone ends with it
+                break;
+            }
             if (const std::string broken = check_frame(); !broken.empty()) violation(broken);
-            if (expect)
+            if (expect && !ad_watch::panel_up())  // an ad that came up on this frame took over from the menu
                 if (const std::string wrong = check_pause_state(*expect); !wrong.empty()) violation(wrong);
             if (shown(game_scene_names::offline_panel)) violation("the off-line panel came up (probing " + probe.description() + ")");
             if (log.ends > 0 && ended_at < 0.0) {
