@@ -63,7 +63,9 @@ TEST(simulate_with_house_ads, whole_games_with_both_ads_shown_watched_and_closed
     EXPECT_EQ(violations, 0);
     EXPECT_GT(watched, 0) << "some videos watched to the reward";
     EXPECT_GT(early, 0) << "some closed early";
-    EXPECT_EQ(panels, 2 * (watched + early)) << "an interstitial and a video after each game";
+    // An interstitial and a video after each game; the last video may still be up when the run ends.
+    EXPECT_GE(panels, 2 * (watched + early) - 1);
+    EXPECT_LE(panels, 2 * (watched + early));
 }
 
 TEST(simulate_with_house_ads, without_ads_no_panel_comes) {
