@@ -50,8 +50,9 @@ void engine::remove_frame_pump(std::uint64_t id) {
 }
 
 void engine::run_frame_pumps() {
+    // By index and on a copy: a pump may add or remove pumps while it runs.
     for (std::size_t i = 0; i < pumps_.size(); ++i)
-        if (pumps_[i].second) pumps_[i].second();
+        if (const auto pump = pumps_[i].second) pump();
     pumps_.erase(std::remove_if(pumps_.begin(), pumps_.end(), [](const auto& p) { return !p.second; }), pumps_.end());
 }
 

@@ -17,8 +17,8 @@ namespace grumkin {
 /// The process's engine: the current scene, scene builders by name, the game clock with its global
 /// time scale, the random source, the log, input of the frame and quitting.
 ///
-/// One frame: physics step (skipped at time scale 0), input, start and update of components,
-/// due sequences (not in a scene that is being left), scene load if one was asked for.
+/// One frame: backends' frame pumps, physics step (skipped at time scale 0), input, start and update
+/// of components, due sequences (not in a scene that is being left), scene load if one was asked for.
 /// Rendering is the caller's, after `frame`.
 class engine {
 public:

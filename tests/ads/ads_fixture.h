@@ -28,7 +28,7 @@ protected:
         end_game(loser);
         platform.step(2);
     }
-    /// The calls made since the component's requests.
+    /// The show calls the component has made.
     std::vector<std::string> shows() {
         std::vector<std::string> out;
         for (const auto& c : sdk.calls())
