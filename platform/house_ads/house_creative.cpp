@@ -70,11 +70,12 @@ house_creative& build_house_panel(scene& s, const std::string& name, const house
 
     text_on(ui_object(s, name + "_tag", &box, {200.0f, 24.0f}, {0.0f, 0.0f}, {16.0f, 12.0f}), "Advertisement", 16, quiet,
             text_align::left);
-    text_on(ui_object(s, name + "_title", &box, {440.0f, 48.0f}, {0.5f, 0.0f}, {0.0f, 44.0f}), text.title, 32, felt);
-    text_on(ui_object(s, name + "_body", &box, {440.0f, 110.0f}, {0.5f, 0.5f}, {0.0f, 10.0f}), text.body, 20, ink);
+    // Top to bottom: the tag beside the close control, the title below it, the text, the countdown.
+    text_on(ui_object(s, name + "_title", &box, {440.0f, 44.0f}, {0.5f, 0.0f}, {0.0f, 72.0f}), text.title, 32, felt);
+    text_on(ui_object(s, name + "_body", &box, {440.0f, 110.0f}, {0.5f, 0.0f}, {0.0f, 124.0f}), text.body, 20, ink);
     if (text.countdown)
         creative.countdown =
-            &text_on(ui_object(s, name + "_countdown", &box, {440.0f, 40.0f}, {0.5f, 1.0f}, {0.0f, -24.0f}), "", 24, felt);
+            &text_on(ui_object(s, name + "_countdown", &box, {440.0f, 40.0f}, {0.5f, 1.0f}, {0.0f, -20.0f}), "", 24, felt);
 
     game_object& close = ui_object(s, name + "_close", &box, {56.0f, 56.0f}, {1.0f, 0.0f}, {-12.0f, 12.0f});
     auto& close_fill_image = close.add_component<image>(close_fill);

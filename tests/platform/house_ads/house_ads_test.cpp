@@ -9,6 +9,7 @@
 #include "platform/house_ads/house_ads.h"
 #include "platform/house_ads/house_creative.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/draw_order.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
@@ -141,6 +142,21 @@ TEST_F(house_ads_fixture, the_panel_lies_over_the_whole_screen_with_its_close_co
         EXPECT_GE(box.x, 0.0f);
         EXPECT_LE(box.x + box.w, static_cast<float>(w)) << "the box fits the screen";
         EXPECT_EQ(hit_test(platform.current(), c.center()), close);
+        // Every text readable and within its rectangle, the countdown's longest included.
+        platform.step();
+        force_update_canvases();
+        for (const game_object* o : root.children().front()->children()) {
+            const rect r = o->get_component<rect_transform>()->screen_rect();
+            EXPECT_TRUE(box.contains({r.x, r.y}) && box.contains({r.x + r.w - 1, r.y + r.h - 1})) << o->name();
+            if (o != close) {
+                EXPECT_TRUE(r.y >= c.y + c.h || r.x + r.w <= c.x) << o->name() << " lies under the close control";
+            }
+            if (const auto* l = o->get_component<label>()) {
+                EXPECT_GE(l->font_size(), 16) << o->name();
+                EXPECT_LE(static_cast<float>(l->lines().size()) * l->font_size() * 1.25f, r.h) << o->name();
+                for (const auto& line : l->lines()) EXPECT_LE(line.width, r.w) << o->name();
+            }
+        }
         EXPECT_EQ(hit_test(platform.current(), {2.0f, 2.0f}), &root) << "a touch beside the box stays on the panel";
         close_panel();
         EXPECT_EQ(hit_test(platform.current(), {2.0f, 2.0f}), platform.current().find("game_control"));
