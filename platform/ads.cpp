@@ -8,6 +8,11 @@ ad_call_queue::ad_call_queue() : pump_(engine::get().add_frame_pump([this] { run
 
 ad_call_queue::~ad_call_queue() { engine::get().remove_frame_pump(pump_); }
 
+void ad_call_queue::post(std::function<void()> call) {
+    calls_.push_back(std::move(call));
+    engine::get().keep_awake();
+}
+
 void ad_call_queue::run() {
     std::vector<std::function<void()>> due;
     due.swap(calls_);

@@ -165,7 +165,8 @@ public:
     ad_call_queue(const ad_call_queue&) = delete;
     ad_call_queue& operator=(const ad_call_queue&) = delete;
 
-    void post(std::function<void()> call) { calls_.push_back(std::move(call)); }
+    /// The frame loop does not fall asleep while calls wait.
+    void post(std::function<void()> call);
     bool empty() const { return calls_.empty(); }
     /// Runs the calls waiting now; the engine does it at every frame's start.
     void run();

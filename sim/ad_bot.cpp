@@ -8,11 +8,11 @@ namespace grumkin {
 namespace {
 
 /// The first touchable object of the panel: what a player taps to close it.
-const game_object* close_control(const game_object& o) {
+const game_object* find_close(const game_object& o) {
     if (!o.active_self()) return nullptr;
     if (o.has_collider() && o.get_component<control>()) return &o;
     for (const game_object* child : o.children())
-        if (const game_object* found = close_control(*child)) return found;
+        if (const game_object* found = find_close(*child)) return found;
     return nullptr;
 }
 
@@ -23,10 +23,14 @@ bool ad_bot::panel_up() {
     return root && root->active_in_hierarchy();
 }
 
+std::string ad_bot::close_control() {
+    const game_object* control = panel_up() ? find_close(*engine::get().modal_root()) : nullptr;
+    return control ? control->name() : std::string();
+}
+
 std::optional<std::string> ad_bot::next_touch() {
-    if (!panel_up()) return std::nullopt;
-    const game_object* control = close_control(*engine::get().modal_root());
-    if (!control) return std::nullopt;
+    const std::string control = close_control();
+    if (control.empty()) return std::nullopt;
     if (deciding_) {
         deciding_ = false;
         watching_ = random_.range(0, 1) == 1;
@@ -37,7 +41,7 @@ std::optional<std::string> ad_bot::next_touch() {
     if (watching_ && watched_for_ < watch_seconds_) return std::nullopt;
     (watching_ ? watched_ : closed_at_once_) += 1;
     deciding_ = true;
-    return control->name();
+    return control;
 }
 
 }  // namespace grumkin

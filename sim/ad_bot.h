@@ -17,6 +17,8 @@ public:
 
     /// True while a panel takes the touches.
     static bool panel_up();
+    /// The name of the control that closes the panel up now; empty when none is up.
+    static std::string close_control();
     /// Called once a frame: the object to touch now, or nothing (no panel, or still watching).
     std::optional<std::string> next_touch();
 

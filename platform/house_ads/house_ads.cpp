@@ -124,6 +124,7 @@ void house_ads::tick(house_creative& c, bool starting) {
     shown_ad& ad = shown_.front();
     if (ad.what != kind::video) return;
     if (!ad.rewarded) {
+        e.keep_awake();  // the countdown runs in real time, with the game's clock stopped
         if (!starting) ad.remaining -= e.unscaled_delta_time();
         if (ad.remaining <= 0.0f) {
             ad.rewarded = true;

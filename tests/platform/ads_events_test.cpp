@@ -67,6 +67,7 @@ TEST(ad_call_queue, calls_run_at_the_next_frame_start_and_calls_they_post_wait_a
         q.post([&] { seen.push_back("posted while running"); });
     });
     EXPECT_TRUE(seen.empty()) << "never inside the call that posted";
+    EXPECT_TRUE(platform.eng().keep_awake_requested()) << "the frame loop does not sleep on waiting calls";
     platform.step();
     EXPECT_EQ(seen, strings{"first"});
     platform.step();

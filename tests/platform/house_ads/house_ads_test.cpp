@@ -171,6 +171,7 @@ TEST_F(house_ads_fixture, a_video_watched_to_the_end_counts_down_in_real_time_th
     ASSERT_NE(panel(), nullptr);
     ASSERT_NE(panel()->countdown, nullptr);
     EXPECT_EQ(panel()->countdown->text(), "Reward in 5 s");
+    EXPECT_TRUE(platform.eng().keep_awake_requested()) << "an idle frame loop would stop the countdown";
     run_real_seconds(4.5f);
     EXPECT_EQ(panel()->countdown->text(), "Reward in 1 s") << "the clock runs although the game stands still";
     EXPECT_EQ(events.size(), 3u);
@@ -178,6 +179,7 @@ TEST_F(house_ads_fixture, a_video_watched_to_the_end_counts_down_in_real_time_th
     EXPECT_EQ(events.back(), "rewarded 1 new game");
     EXPECT_EQ(panel()->countdown->text(), "Reward earned");
     run_real_seconds(3.0f);
+    EXPECT_FALSE(platform.eng().keep_awake_requested()) << "a still panel lets the loop sleep";
     EXPECT_NE(panel(), nullptr) << "the player closes it";
     EXPECT_EQ(events.size(), 4u);
     close_panel();
