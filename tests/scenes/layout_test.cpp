@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
@@ -76,6 +78,22 @@ TEST_P(scene_layout, every_panel_fits_the_screen_its_controls_fit_their_panel_an
         }
     }
     EXPECT_GT(labels, 10) << "the scene's texts were measured";
+}
+
+TEST_P(scene_layout, every_touchable_object_has_a_name_of_its_own) {
+    // Touches reach objects by name: a second touchable object of the same name would never be reached.
+    const layout_case c = GetParam();
+    set_screen_size(c.width, c.height);
+    if (std::string(c.scene) == menu_scene_names::scene)
+        load_menu();
+    else
+        load_game();
+    std::set<std::string> names;
+    for (const auto& o : platform.current().objects()) {
+        if (o->has_collider()) {
+            EXPECT_TRUE(names.insert(o->name()).second) << o->name();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(both_scenes_two_screens, scene_layout,
