@@ -3,6 +3,7 @@
 #include "platform/house_ads/house_ads.h"
 #include "platform/house_ads/house_creative.h"
 #include "platform/ui/label.h"
+#include "scenes/menu_scene.h"
 #include "sim/ad_bot.h"
 #include "tests/support/game_fixture.h"
 
@@ -80,10 +81,11 @@ TEST_F(house_ads_flow, a_video_watched_to_the_reward_starts_a_new_game_that_wait
     EXPECT_TRUE(step_until([] { return !card_state::stop_playing && row("a").size() >= 12; })) << "the new game plays";
 }
 
-TEST_F(house_ads_flow, a_video_closed_early_asks_to_abandon_the_game_and_the_back_key_pauses_nothing) {
+TEST_F(house_ads_flow, the_back_key_closes_the_panels_without_pausing_and_a_video_closed_early_abandons_the_game) {
     end_game_and_load_ads();
     platform.eng().press_back();  // closes the interstitial
     platform.step();
+    EXPECT_FALSE(platform.current().find(game_scene_names::pause_panel)->active_self()) << "and pauses nothing";
     ASSERT_NE(panel(), nullptr);
     ASSERT_NE(panel()->countdown, nullptr);
     run_real_seconds(1.0f);
@@ -94,6 +96,7 @@ TEST_F(house_ads_flow, a_video_closed_early_asks_to_abandon_the_game_and_the_bac
     EXPECT_TRUE(platform.log().contains("HandleRewardBasedVideoClosed event received"));
     EXPECT_FALSE(platform.log().contains("HandleRewardBasedVideoRewarded event received for 1 new game"));
     EXPECT_EQ(platform.eng().time_scale(), card_state::game_time_scale) << "given back, not paused";
+    EXPECT_EQ(platform.current().name(), menu_scene_names::scene) << "the game abandoned";
 }
 
 }  // namespace
