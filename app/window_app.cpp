@@ -1,6 +1,9 @@
 #include "app/window_app.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -234,7 +237,8 @@ private:
         std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up; card pictures %.1f ms\n",
                     window_->renderer_name().c_str(), window_->vsync() ? " (vsync)" : "", first_picture_ * 1000.0,
                     first_menu_ * 1000.0, prepared_ * 1000.0);
-        std::printf("first menu frame at %.6f s since the epoch\n", first_menu_epoch_);
+        std::printf("first menu frame at %.6f s since the epoch; %d card pictures, %d label pictures made\n",
+                    first_menu_epoch_, painter_.card_pictures_made(), painter_.label_pictures_made());
         std::printf("%llu frames, %llu drawn; drawn frame work p50 %.3f ms, p99 %.3f ms; peak resident %.1f MB\n",
                     static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(draws_), pct(0.5) * 1000.0,
                     pct(0.99) * 1000.0, static_cast<double>(u.ru_maxrss) / 1024.0);
@@ -299,7 +303,17 @@ int run_window(const window_run_options& options) {
     {
         window_app app(options, std::move(window), std::move(fonts));
         app.begin();
+#ifdef __EMSCRIPTEN__
+        // The browser paces the frames: one iteration per animation frame, no native waiting.
+        // With simulate_infinite_loop the call does not return until the loop is cancelled.
+        emscripten_set_main_loop_arg(
+            [](void* a) {
+                if (!static_cast<window_app*>(a)->step()) emscripten_cancel_main_loop();
+            },
+            &app, 0, 1);
+#else
         while (app.step()) app.wait();
+#endif
         status = app.finish();
         // Scenes go before the fonts and the window they were drawn with.
         e.reset();

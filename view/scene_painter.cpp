@@ -24,7 +24,7 @@ namespace grumkin {
 namespace {
 
 constexpr color bars{8, 30, 16, 255};
-constexpr double size_step = 1.05;
+constexpr double size_step = 1.06;
 constexpr color toggle_on{46, 110, 62, 255};
 constexpr color toggle_off{255, 255, 255, 255};
 constexpr color toggle_edge{90, 90, 90, 255};
@@ -89,9 +89,22 @@ void scene_painter::draw_felt(vec2 out) {
 }
 
 const scene_painter::texture_entry& scene_painter::card_picture(int number, int card_pixels) {
-    // Sizes in steps of 5 %: a card is drawn at its picture's own size, which the software renderer
-    // copies without scaling, and which never shows more than 2.5 % off its projected size.
+    // Sizes in steps of 6 %: a card is drawn at its picture's own size, which the software renderer
+    // copies without scaling; a resting card shows at most 3 % off its projected size.
     const int step = static_cast<int>(std::lround(std::log(std::max(card_pixels, 12)) / std::log(size_step)));
+    auto found = cards_.find({number, step});
+    if (found == cards_.end() && !making_) {
+        // A card between its made sizes (gliding, or a back in another row) borrows the nearest one
+        // a step or two away rather than adding a picture for every size it passes through.
+        for (int d : {1, -1, 2, -2}) {
+            found = cards_.find({number, step + d});
+            if (found != cards_.end()) break;
+        }
+    }
+    if (found != cards_.end()) {
+        found->second.used = draw_count_;
+        return found->second;
+    }
     texture_entry& e = cards_[{number, step}];
     if (!e.id) {
         const int px = static_cast<int>(std::lround(std::pow(size_step, step)));
@@ -104,6 +117,7 @@ const scene_painter::texture_entry& scene_painter::card_picture(int number, int 
 }
 
 void scene_painter::prepare_cards(vec2 screen) {
+    making_ = true;
     scene table("prepare");
     build_table_camera(table);
     const camera& cam = *camera::main(table);
@@ -114,16 +128,13 @@ void scene_painter::prepare_cards(vec2 screen) {
         return l && r ? static_cast<int>(std::lround(std::fabs(r->point.x - l->point.x) * scale)) : 0;
     };
     for (int seat = 0; seat < 4; ++seat)
-        for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) {
-            const int w = width_at(*seat_layout::slot_point(seat, slot));
-            card_picture(0, w);
-            if (seat == 0)
-                for (int n = 1; n <= card_state::card_count; ++n) card_picture(n, w);
-        }
-    for (const char* spot : {"pair_a", "pair_b"}) {
-        const int w = width_at(*seat_layout::spot_point(spot));
+        for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) card_picture(0, width_at(*seat_layout::slot_point(seat, slot)));
+    // Faces at the size of row "a"'s middle and of the spots; the rest of the row borrows them.
+    for (const vec3 p : {*seat_layout::slot_point(0, 7), *seat_layout::spot_point("pair_a")}) {
+        const int w = width_at(p);
         for (int n = 1; n <= card_state::card_count; ++n) card_picture(n, w);
     }
+    making_ = false;
 }
 
 void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, float scale) {

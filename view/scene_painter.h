@@ -79,6 +79,7 @@ private:
     std::map<std::tuple<int, int, std::uint32_t, int, std::uint32_t, int>, texture_entry> shapes_;
     std::vector<std::pair<label_key, texture_entry>> labels_;
     int card_pictures_made_ = 0;
+    bool making_ = false;  // preparing: every size is made, none borrowed
     int label_pictures_made_ = 0;
 };
 
