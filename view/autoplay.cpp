@@ -116,7 +116,7 @@ std::optional<std::string> autoplay_bot::moment(const scene& s) {
         name = pending_shot_;
         pending_shot_.clear();
     } else if (s.name() == menu_scene_names::scene) {
-        name = "menu";
+        name = shown(s, menu_scene_names::offline_panel) ? "menu_offline" : "menu";
     } else if (s.name() == game_scene_names::scene) {
         if (shown(s, results_names::panel)) name = "result";
         else if (!all_dealt()) return std::nullopt;
