@@ -34,6 +34,10 @@ struct simulation_result {
     std::size_t probes_served = 0;
     /// Trips through the pause menu.
     int tours = 0;
+    /// Ad panels the bot closed; videos it watched to their reward; videos it closed before.
+    int ad_panels = 0;
+    int videos_watched = 0;
+    int videos_closed_early = 0;
 };
 
 /// Plays whole games headless through the real scenes: the first game is started from the menu
