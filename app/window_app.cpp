@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/card_state.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_fonts.h"
 #include "platform/sdl/sdl_mixer_audio.h"
@@ -45,14 +46,12 @@ public:
         slot_ = 1.0 / std::max(1, window_->refresh_rate());
     }
 
-    /// Puts a first picture up (felt and title), then opens the sound (SDL's audio starts after the
-    /// video; the dummy driver when headless) and loads the menu, whose first frame probes the network.
+    /// Puts a first picture up (felt and title) and loads the menu, whose first frame probes the network.
     void begin() {
         update_screen();
         painter_.draw(nullptr, screen_);
         window_->present();
         first_picture_ = wall() - start_wall_;
-        audio_ = std::make_unique<sdl_mixer_audio>();
         engine::get().load_scene(menu_scene_names::scene);
     }
 
@@ -80,7 +79,7 @@ public:
         const double work_start = wall();
         e.frame(static_cast<float>(dt));
         ++frames_;
-        audio_->update();
+        if (audio_) audio_->update();
         if (e.quit_requested()) return false;
 
         const scene* s = e.current_scene();
@@ -99,6 +98,7 @@ public:
                 first_menu_epoch_ = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
                 // The menu is up: the table's pictures are made now, not in the deal's first frame.
                 painter_.prepare_cards(screen_);
+                open_sound(*s);
                 prepared_ = wall() - start_wall_ - first_menu_;
             }
         }
@@ -115,7 +115,7 @@ public:
     void wait() {
         engine& e = engine::get();
         // Clips still being made keep the loop turning, so a theme waiting for its clip starts on time.
-        const bool moving = quiet_ < 2 || e.keep_awake_requested() || !queued_.empty() || !audio_->clips_ready();
+        const bool moving = quiet_ < 2 || e.keep_awake_requested() || !queued_.empty() || (audio_ && !audio_->clips_ready());
         if (virtual_clock_) {
             double step = slot_;
             if (!moving && !pending_taps_) {
@@ -157,6 +157,15 @@ private:
     double now() const { return virtual_clock_ ? virtual_now_ : wall(); }
     static double wall() {
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    /// SDL's audio starts after the video and after the first menu frame (finding the sound device
+    /// can take a tenth of a second); the scene's theme, started into the silent output, starts again.
+    void open_sound(const scene& s) {
+        audio_ = std::make_unique<sdl_mixer_audio>();
+        for (const auto& o : s.objects())
+            if (auto* source = o->get_component<audio_source>(); source && source->started() && source->play_on_start())
+                source->play();
     }
 
     void update_screen() {
