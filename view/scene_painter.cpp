@@ -25,6 +25,12 @@ namespace {
 
 constexpr color bars{8, 30, 16, 255};
 constexpr double size_step = 1.06;
+constexpr color turn_light{255, 236, 150, 60};
+
+/// The player may play: a game scene, play not stopped, no game over.
+bool players_turn(const scene& s) {
+    return camera::main(s) && !card_state::stop_playing && !card_state::game_ended;
+}
 constexpr color toggle_on{46, 110, 62, 255};
 constexpr color toggle_off{255, 255, 255, 255};
 constexpr color toggle_edge{90, 90, 90, 255};
@@ -135,6 +141,20 @@ void scene_painter::prepare_cards(vec2 screen) {
         for (int n = 1; n <= card_state::card_count; ++n) card_picture(n, w);
     }
     making_ = false;
+}
+
+void scene_painter::draw_turn_mark(const camera& cam, vec2 screen, float scale) {
+    // A soft light under row "a" while the player may play, so whose turn it is shows at a glance.
+    const vec3 first = *seat_layout::slot_point(0, 1), last = *seat_layout::slot_point(0, seat_layout::slots_per_row);
+    const auto a = cam.project({first.x - card_size.x * 0.62f, first.y - card_size.y * 0.58f, first.z}, screen);
+    const auto b = cam.project({last.x + card_size.x * 0.62f, last.y + card_size.y * 0.58f, last.z}, screen);
+    if (!a || !b) return;
+    const float x0 = std::min(a->point.x, b->point.x) * scale, x1 = std::max(a->point.x, b->point.x) * scale;
+    const float y0 = std::min(a->point.y, b->point.y) * scale, y1 = std::max(a->point.y, b->point.y) * scale;
+    const int w = static_cast<int>(std::lround(x1 - x0)), h = static_cast<int>(std::lround(y1 - y0));
+    if (w <= 0 || h <= 0) return;
+    const texture_entry& mark = shape(w, h, turn_light, true, false, turn_light, std::min(w, h) * 0.2f);
+    out_.draw_texture(mark.id, {std::round(x0), std::round(y0), static_cast<float>(w), static_cast<float>(h)});
 }
 
 void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, float scale) {
@@ -327,6 +347,7 @@ void scene_painter::draw(const scene* s, vec2 screen) {
     }
     if (const camera* cam = camera::main(*s)) {
         const rect view = cam->viewport(screen);
+        if (players_turn(*s)) draw_turn_mark(*cam, screen, scale);
         draw_world(*s, *cam, screen, scale);
         // Bars where the screen is wider or narrower than the table allows.
         if (view.x > 0.0f) {
@@ -353,6 +374,7 @@ std::uint64_t scene_painter::picture_signature(const scene* s, vec2 screen) cons
     h.add(s);
     if (!s) return h.h;
     h.add_text(s->name());
+    h.add(players_turn(*s));
     for (const auto& o : s->objects()) {
         if (!is_world_object(*o)) continue;
         h.add(o->active_in_hierarchy());

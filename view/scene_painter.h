@@ -61,6 +61,7 @@ private:
 
     void draw_felt(vec2 out);
     void draw_world(const scene& s, const camera& cam, vec2 screen, float scale);
+    void draw_turn_mark(const camera& cam, vec2 screen, float scale);
     void draw_ui(const scene& s, float scale);
     void draw_label(const label& l, const struct rect& area, float scale);
     /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use.
