@@ -1,6 +1,9 @@
 #include "app/window_app.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "game/card_state.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_fonts.h"
 #include "platform/sdl/sdl_mixer_audio.h"
@@ -42,14 +46,12 @@ public:
         slot_ = 1.0 / std::max(1, window_->refresh_rate());
     }
 
-    /// Puts a first picture up (felt and title), then opens the sound (SDL's audio starts after the
-    /// video; the dummy driver when headless) and loads the menu, whose first frame probes the network.
+    /// Puts a first picture up (felt and title) and loads the menu, whose first frame probes the network.
     void begin() {
         update_screen();
         painter_.draw(nullptr, screen_);
         window_->present();
         first_picture_ = wall() - start_wall_;
-        audio_ = std::make_unique<sdl_mixer_audio>();
         engine::get().load_scene(menu_scene_names::scene);
     }
 
@@ -77,7 +79,7 @@ public:
         const double work_start = wall();
         e.frame(static_cast<float>(dt));
         ++frames_;
-        audio_->update();
+        if (audio_) audio_->update();
         if (e.quit_requested()) return false;
 
         const scene* s = e.current_scene();
@@ -96,6 +98,7 @@ public:
                 first_menu_epoch_ = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
                 // The menu is up: the table's pictures are made now, not in the deal's first frame.
                 painter_.prepare_cards(screen_);
+                open_sound(*s);
                 prepared_ = wall() - start_wall_ - first_menu_;
             }
         }
@@ -114,7 +117,7 @@ public:
     void wait() {
         engine& e = engine::get();
         // Clips still being made keep the loop turning, so a theme waiting for its clip starts on time.
-        const bool moving = quiet_ < 2 || e.keep_awake_requested() || !queued_.empty() || !audio_->clips_ready();
+        const bool moving = quiet_ < 2 || e.keep_awake_requested() || !queued_.empty() || (audio_ && !audio_->clips_ready());
         if (virtual_clock_) {
             double step = slot_;
             if (!moving && !pending_taps_) {
@@ -156,6 +159,15 @@ private:
     double now() const { return virtual_clock_ ? virtual_now_ : wall(); }
     static double wall() {
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    /// SDL's audio starts after the video and after the first menu frame (finding the sound device
+    /// can take a tenth of a second); the scene's theme, started into the silent output, starts again.
+    void open_sound(const scene& s) {
+        audio_ = std::make_unique<sdl_mixer_audio>();
+        for (const auto& o : s.objects())
+            if (auto* source = o->get_component<audio_source>(); source && source->started() && source->play_on_start())
+                source->play();
     }
 
     void update_screen() {
@@ -236,7 +248,8 @@ private:
         std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up; card pictures %.1f ms\n",
                     window_->renderer_name().c_str(), window_->vsync() ? " (vsync)" : "", first_picture_ * 1000.0,
                     first_menu_ * 1000.0, prepared_ * 1000.0);
-        std::printf("first menu frame at %.6f s since the epoch\n", first_menu_epoch_);
+        std::printf("first menu frame at %.6f s since the epoch; %d card pictures, %d label pictures made\n",
+                    first_menu_epoch_, painter_.card_pictures_made(), painter_.label_pictures_made());
         std::printf("%llu frames, %llu drawn; drawn frame work p50 %.3f ms, p99 %.3f ms; peak resident %.1f MB\n",
                     static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(draws_), pct(0.5) * 1000.0,
                     pct(0.99) * 1000.0, static_cast<double>(u.ru_maxrss) / 1024.0);
@@ -331,7 +344,17 @@ int run_window(const window_run_options& options) {
     {
         window_app app(options, std::move(window), std::move(fonts));
         app.begin();
+#ifdef __EMSCRIPTEN__
+        // The browser paces the frames: one iteration per animation frame, no native waiting.
+        // With simulate_infinite_loop the call does not return until the loop is cancelled.
+        emscripten_set_main_loop_arg(
+            [](void* a) {
+                if (!static_cast<window_app*>(a)->step()) emscripten_cancel_main_loop();
+            },
+            &app, 0, 1);
+#else
         while (app.step()) app.wait();
+#endif
         status = app.finish();
         // Scenes go before the fonts and the window they were drawn with.
         e.reset();

@@ -119,7 +119,7 @@ std::optional<std::string> autoplay_bot::moment(const scene& s) {
     } else if (ad_bot::panel_up()) {
         if (ads_closed_ < 2) name = "ad_" + std::to_string(ads_closed_ + 1);  // the first interstitial and video
     } else if (s.name() == menu_scene_names::scene) {
-        name = "menu";
+        name = shown(s, menu_scene_names::offline_panel) ? "menu_offline" : "menu";
     } else if (s.name() == game_scene_names::scene) {
         if (shown(s, results_names::panel)) name = "result";
         else if (!all_dealt()) return std::nullopt;

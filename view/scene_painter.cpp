@@ -24,7 +24,13 @@ namespace grumkin {
 namespace {
 
 constexpr color bars{8, 30, 16, 255};
-constexpr double size_step = 1.05;
+constexpr double size_step = 1.06;
+constexpr color turn_light{255, 236, 150, 60};
+
+/// The player may play: a game scene, play not stopped, no game over.
+bool players_turn(const scene& s) {
+    return camera::main(s) && !card_state::stop_playing && !card_state::game_ended;
+}
 constexpr color toggle_on{46, 110, 62, 255};
 constexpr color toggle_off{255, 255, 255, 255};
 constexpr color toggle_edge{90, 90, 90, 255};
@@ -89,9 +95,22 @@ void scene_painter::draw_felt(vec2 out) {
 }
 
 const scene_painter::texture_entry& scene_painter::card_picture(int number, int card_pixels) {
-    // Sizes in steps of 5 %: a card is drawn at its picture's own size, which the software renderer
-    // copies without scaling, and which never shows more than 2.5 % off its projected size.
+    // Sizes in steps of 6 %: a card is drawn at its picture's own size, which the software renderer
+    // copies without scaling; a resting card shows at most 3 % off its projected size.
     const int step = static_cast<int>(std::lround(std::log(std::max(card_pixels, 12)) / std::log(size_step)));
+    auto found = cards_.find({number, step});
+    if (found == cards_.end() && !making_) {
+        // A card between its made sizes (gliding, or a back in another row) borrows the nearest one
+        // a step or two away rather than adding a picture for every size it passes through.
+        for (int d : {1, -1, 2, -2}) {
+            found = cards_.find({number, step + d});
+            if (found != cards_.end()) break;
+        }
+    }
+    if (found != cards_.end()) {
+        found->second.used = draw_count_;
+        return found->second;
+    }
     texture_entry& e = cards_[{number, step}];
     if (!e.id) {
         const int px = static_cast<int>(std::lround(std::pow(size_step, step)));
@@ -104,6 +123,7 @@ const scene_painter::texture_entry& scene_painter::card_picture(int number, int 
 }
 
 void scene_painter::prepare_cards(vec2 screen) {
+    making_ = true;
     scene table("prepare");
     build_table_camera(table);
     const camera& cam = *camera::main(table);
@@ -114,16 +134,27 @@ void scene_painter::prepare_cards(vec2 screen) {
         return l && r ? static_cast<int>(std::lround(std::fabs(r->point.x - l->point.x) * scale)) : 0;
     };
     for (int seat = 0; seat < 4; ++seat)
-        for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) {
-            const int w = width_at(*seat_layout::slot_point(seat, slot));
-            card_picture(0, w);
-            if (seat == 0)
-                for (int n = 1; n <= card_state::card_count; ++n) card_picture(n, w);
-        }
-    for (const char* spot : {"pair_a", "pair_b"}) {
-        const int w = width_at(*seat_layout::spot_point(spot));
+        for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) card_picture(0, width_at(*seat_layout::slot_point(seat, slot)));
+    // Faces at the size of row "a"'s middle and of the spots; the rest of the row borrows them.
+    for (const vec3 p : {*seat_layout::slot_point(0, 7), *seat_layout::spot_point("pair_a")}) {
+        const int w = width_at(p);
         for (int n = 1; n <= card_state::card_count; ++n) card_picture(n, w);
     }
+    making_ = false;
+}
+
+void scene_painter::draw_turn_mark(const camera& cam, vec2 screen, float scale) {
+    // A soft light under row "a" while the player may play, so whose turn it is shows at a glance.
+    const vec3 first = *seat_layout::slot_point(0, 1), last = *seat_layout::slot_point(0, seat_layout::slots_per_row);
+    const auto a = cam.project({first.x - card_size.x * 0.62f, first.y - card_size.y * 0.58f, first.z}, screen);
+    const auto b = cam.project({last.x + card_size.x * 0.62f, last.y + card_size.y * 0.58f, last.z}, screen);
+    if (!a || !b) return;
+    const float x0 = std::min(a->point.x, b->point.x) * scale, x1 = std::max(a->point.x, b->point.x) * scale;
+    const float y0 = std::min(a->point.y, b->point.y) * scale, y1 = std::max(a->point.y, b->point.y) * scale;
+    const int w = static_cast<int>(std::lround(x1 - x0)), h = static_cast<int>(std::lround(y1 - y0));
+    if (w <= 0 || h <= 0) return;
+    const texture_entry& mark = shape(w, h, turn_light, true, false, turn_light, std::min(w, h) * 0.2f);
+    out_.draw_texture(mark.id, {std::round(x0), std::round(y0), static_cast<float>(w), static_cast<float>(h)});
 }
 
 void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, float scale) {
@@ -302,7 +333,7 @@ void scene_painter::draw(const scene* s, vec2 screen) {
     ++draw_count_;
     const vec2 out = out_.output_size();
     const float scale = screen.x > 0.0f ? out.x / screen.x : 1.0f;
-    out_.clear(bars);
+    // The felt covers the whole output, so no clear is needed under it.
     draw_felt(out);
     if (!s) {
         if (!title_.id) {
@@ -316,6 +347,7 @@ void scene_painter::draw(const scene* s, vec2 screen) {
     }
     if (const camera* cam = camera::main(*s)) {
         const rect view = cam->viewport(screen);
+        if (players_turn(*s)) draw_turn_mark(*cam, screen, scale);
         draw_world(*s, *cam, screen, scale);
         // Bars where the screen is wider or narrower than the table allows.
         if (view.x > 0.0f) {
@@ -342,6 +374,7 @@ std::uint64_t scene_painter::picture_signature(const scene* s, vec2 screen) cons
     h.add(s);
     if (!s) return h.h;
     h.add_text(s->name());
+    h.add(players_turn(*s));
     for (const auto& o : s->objects()) {
         if (!is_world_object(*o)) continue;
         h.add(o->active_in_hierarchy());

@@ -61,6 +61,7 @@ private:
 
     void draw_felt(vec2 out);
     void draw_world(const scene& s, const camera& cam, vec2 screen, float scale);
+    void draw_turn_mark(const camera& cam, vec2 screen, float scale);
     void draw_ui(const scene& s, float scale);
     void draw_label(const label& l, const struct rect& area, float scale);
     /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use.
@@ -79,6 +80,7 @@ private:
     std::map<std::tuple<int, int, std::uint32_t, int, std::uint32_t, int>, texture_entry> shapes_;
     std::vector<std::pair<label_key, texture_entry>> labels_;
     int card_pictures_made_ = 0;
+    bool making_ = false;  // preparing: every size is made, none borrowed
     int label_pictures_made_ = 0;
 };
 

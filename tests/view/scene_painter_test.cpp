@@ -116,6 +116,7 @@ TEST_F(painted_table, the_picture_signature_changes_exactly_when_the_picture_wou
     const std::string score_text = score->text();
     const change_case cases[] = {
         {"a card moves", [&] { c.set_position(home + vec3{0.1f, 0, 0}); }, [&] { c.set_position(home); }},
+        {"the player's turn ends", [] { card_state::stop_playing = true; }, [] { card_state::stop_playing = false; }},
         {"a card turns over", [&] { c.rotate_z(180); }, [&] { c.rotate_z(180); }},
         {"a control is pressed", [&] { pass->set_pressed(true); }, [&] { pass->set_pressed(false); }},
         {"a label's text", [&] { score->set_text("Loses 9"); }, [&] { score->set_text(score_text); }},
