@@ -15,23 +15,24 @@ target_compile_definitions(grumkin_web PRIVATE GRUMKIN_WEB_PROBE_FILE="${GRUMKIN
 target_link_libraries(grumkin_web PRIVATE grumkin_game grumkin_web_platform ${GRUMKIN_BACKENDS})
 set_target_properties(grumkin_web PROPERTIES OUTPUT_NAME grumkin SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${web_out}")
 
-# The game's fonts, cut down to the characters it can show (Latin, symbols, Arabic and its
-# presentation forms), at the paths the desktop build finds them: the page's data package.
+# The game's fonts, cut down to the characters it can show (scripts/web/subset_fonts.py), at the
+# paths the desktop build finds them: the page's data package.
 set(GRUMKIN_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Where the DejaVu Sans fonts are (fonts-dejavu-core)")
-set(web_font_chars "U+0020-007E,U+00A0-00FF,U+2000-206F,U+20AC,U+2190-21FF,U+2500-25FF,U+2600-26FF,U+2700-27BF,U+0600-06FF,U+FB50-FDFF,U+FE70-FEFF,U+FFFD")
-set(web_fonts)
+file(GLOB_RECURSE web_text_sources CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/ads/*.cpp ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/menus/*.cpp
+  ${CMAKE_SOURCE_DIR}/results/*.cpp ${CMAKE_SOURCE_DIR}/scenes/*.cpp ${CMAKE_SOURCE_DIR}/table/*.cpp
+  ${CMAKE_SOURCE_DIR}/text/*.cpp ${CMAKE_SOURCE_DIR}/view/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.cpp)
+set(web_fonts "${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf" "${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf")
 set(web_font_preloads)
 foreach(font DejaVuSans DejaVuSans-Bold)
-  set(out "${CMAKE_BINARY_DIR}/fonts/${font}.ttf")
-  add_custom_command(OUTPUT "${out}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
-    COMMAND /usr/bin/python3 -m fontTools.subset "${GRUMKIN_WEB_FONT_DIR}/${font}.ttf" "--unicodes=${web_font_chars}"
-            --no-hinting "--layout-features=*" "--drop-tables+=FFTM" "--output-file=${out}"
-    DEPENDS "${GRUMKIN_WEB_FONT_DIR}/${font}.ttf"
-    COMMENT "Cutting ${font} down for the browser" VERBATIM)
-  list(APPEND web_fonts "${out}")
-  list(APPEND web_font_preloads "--preload-file=${out}@${GRUMKIN_WEB_FONT_DIR}/${font}.ttf")
+  list(APPEND web_font_preloads "--preload-file=${CMAKE_BINARY_DIR}/fonts/${font}.ttf@${GRUMKIN_WEB_FONT_DIR}/${font}.ttf")
 endforeach()
+add_custom_command(OUTPUT ${web_fonts}
+  COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/scripts/web/subset_fonts.py" "${CMAKE_SOURCE_DIR}"
+          "${GRUMKIN_WEB_FONT_DIR}" "${CMAKE_BINARY_DIR}/fonts" DejaVuSans DejaVuSans-Bold
+  DEPENDS "${CMAKE_SOURCE_DIR}/scripts/web/subset_fonts.py" "${GRUMKIN_WEB_FONT_DIR}/DejaVuSans.ttf"
+          "${GRUMKIN_WEB_FONT_DIR}/DejaVuSans-Bold.ttf" ${web_text_sources}
+  COMMENT "Cutting the fonts down to the game's characters" VERBATIM)
 add_custom_target(grumkin_web_fonts DEPENDS ${web_fonts})
 add_dependencies(grumkin_web grumkin_web_fonts)
 set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS ${web_fonts})
