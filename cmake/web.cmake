@@ -11,7 +11,8 @@ set(web_out "${CMAKE_BINARY_DIR}/web")
 file(GLOB web_app_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
 # The window loop is the desktop's own, one iteration per browser frame.
 add_executable(grumkin_web ${web_app_src} ${CMAKE_SOURCE_DIR}/app/window_app.cpp)
-target_compile_definitions(grumkin_web PRIVATE GRUMKIN_WEB_PROBE_FILE="${GRUMKIN_WEB_PROBE_FILE}")
+target_compile_definitions(grumkin_web PRIVATE GRUMKIN_WEB_PROBE_FILE="${GRUMKIN_WEB_PROBE_FILE}"
+  GRUMKIN_ADS_PROVIDER="${GRUMKIN_ADS_PROVIDER}")
 target_link_libraries(grumkin_web PRIVATE grumkin_game grumkin_web_platform ${GRUMKIN_BACKENDS})
 set_target_properties(grumkin_web PROPERTIES OUTPUT_NAME grumkin SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${web_out}")
 

@@ -10,7 +10,9 @@
 #include "app/window_app.h"
 #include "menus/online_probe.h"
 #include "platform/engine.h"
+#include "platform/ads.h"
 #include "platform/fribidi/fribidi_shaper.h"
+#include "platform/house_ads/house_ads.h"
 #include "platform/prefs.h"
 #include "platform/shaper.h"
 #include "platform/sqlite/store_files.h"
@@ -19,6 +21,9 @@
 #include "platform/web/idb_store.h"
 #include "platform/web/tab_url_opener.h"
 
+#ifndef GRUMKIN_ADS_PROVIDER
+#define GRUMKIN_ADS_PROVIDER "none"
+#endif
 #ifndef GRUMKIN_WEB_PROBE_FILE
 #define GRUMKIN_WEB_PROBE_FILE "probe.txt"
 #endif
@@ -47,6 +52,7 @@ struct web_app {
     fetch_http_client http_client;
     tab_url_opener opener;
     std::unique_ptr<prefs_scope> store;
+    std::unique_ptr<house_ads> ads;  // the build's provider when it is "house"; none loads no ads
     std::unique_ptr<window_steps> game;
 };
 web_app* app = nullptr;
@@ -72,6 +78,10 @@ int main() {
     set_http_client(&app->http_client);
     set_web_opener(&app->opener);
     probe_config().url = page_relative_url(GRUMKIN_WEB_PROBE_FILE);
+    if (std::string(GRUMKIN_ADS_PROVIDER) == "house") {
+        app->ads = std::make_unique<house_ads>();
+        set_ads_provider(app->ads.get());
+    }
 
     std::string error;
     if (!mount_browser_dir(data_dir, error))
