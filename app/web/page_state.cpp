@@ -106,3 +106,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_next_tap() {
              std::to_string(a.point.y) + "}";
     return answer.c_str();
 }
+
+/// Where a tap reaches the named object on the screen, as {"x", "y"} in CSS pixels; empty when it
+/// cannot be reached (absent, hidden or covered).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_tap_point(const char* object_name) {
+    static std::string answer;
+    answer.clear();
+    const grumkin::scene* s = grumkin::engine::get().current_scene();
+    const grumkin::game_object* o = s && object_name ? s->find(object_name) : nullptr;
+    if (!o) return answer.c_str();
+    const grumkin::vec2 screen{static_cast<float>(grumkin::screen_width()), static_cast<float>(grumkin::screen_height())};
+    if (const auto p = grumkin::tap_point(*s, *o, screen))
+        answer = "{\"x\":" + std::to_string(p->x) + ",\"y\":" + std::to_string(p->y) + "}";
+    return answer.c_str();
+}

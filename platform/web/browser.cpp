@@ -25,8 +25,22 @@ EM_JS(char*, grumkin_page_query, (const char* name), {
     return out;
 });
 
+// A page may open a tab only while a gesture is fresh. A control that acts as the finger goes
+// down is handled before the gesture counts (a touch counts when it ends): the tab then opens
+// from the end of that same tap.
 EM_JS(void, grumkin_open_tab, (const char* url), {
-    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+    const open = (u) => window.open(u, "_blank", "noopener,noreferrer");
+    const u = UTF8ToString(url);
+    if (!navigator.userActivation || navigator.userActivation.isActive) return open(u);
+    Module.grumkinPendingTab = u;
+    if (Module.grumkinTabHook) return;
+    Module.grumkinTabHook = () => {
+        const pending = Module.grumkinPendingTab;
+        Module.grumkinPendingTab = null;
+        if (pending) open(pending);
+    };
+    for (const type of ["touchend", "pointerup", "keyup", "click"])
+        document.addEventListener(type, Module.grumkinTabHook, true);
 });
 
 EM_JS(void, grumkin_trap_back, (), {

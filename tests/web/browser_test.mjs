@@ -110,6 +110,28 @@ try {
   // game's counters read the same; once more after a reload of that page.
   await browser.send('Target.closeTarget', { targetId: page.targetId });
   page = await openPage();
+  // The store page opens in a tab of its own; the game stays on its menu.
+  await load(server.url('/index.html'));
+  await started('menuScene');
+  const store = await page.evaluate('Module.ccall("grumkin_tap_point", "string", ["string"], ["store"])');
+  assert.ok(store, 'the store control can be tapped');
+  const { x, y } = JSON.parse(store);
+  await page.tap(x, y);
+  const ours = new URL(server.url('/')).origin;
+  const storeTab = await (async () => {
+    for (let i = 0; i < 50; ++i) {
+      const { targetInfos } = await browser.send('Target.getTargets');
+      const t = targetInfos.find((i) => i.type === 'page' && i.targetId !== page.targetId && /^https?:/.test(i.url) &&
+                                      !i.url.startsWith(ours));
+      if (t) return t;
+      await sleep(100);
+    }
+    return null;
+  })();
+  assert.ok(storeTab, 'a tap on the store control opens the store page in a new tab');
+  await browser.send('Target.closeTarget', { targetId: storeTab.targetId });
+  assert.equal((await state()).scene, 'menuScene', 'the game stays on its menu');
+
   const after = {};
   for (const how of ['a new tab', 'a reload']) {
     if (how === 'a reload') {
@@ -146,6 +168,7 @@ try {
               `p95 ${percentile(glide.gaps, 0.95).toFixed(1)} ms`);
   console.log(`a whole game by ${taps} taps: "${ended.loser}", scores ${JSON.stringify(ended.scores)}; ` +
               `after a new tab ${JSON.stringify(after['a new tab'])}, after a reload ${JSON.stringify(after['a reload'])}`);
+  console.log(`store page opened in a new tab: ${storeTab.url}`);
   console.log(`screenshots in ${outDir}; browser test passed`);
 } catch (e) {
   failed = true;
