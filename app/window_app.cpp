@@ -1,8 +1,12 @@
 #include "app/window_app.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +14,10 @@
 #include <vector>
 
 #include "game/card_state.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_fonts.h"
+#include "platform/sdl/sdl_mixer_audio.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_metrics.h"
@@ -35,11 +41,12 @@ public:
         : options_(o), window_(std::move(w)), fonts_(std::move(f)), painter_(*window_, *fonts_),
           virtual_clock_(o.headless && o.autoplay) {
         if (o.autoplay) bot_ = std::make_unique<autoplay_bot>(o.seed ? *o.seed ^ 0x5eed5eedull : 7, o.games, !o.screenshots.empty());
+        if (o.start_game) bot_ = std::make_unique<autoplay_bot>(autoplay_bot::starter());
         start_ = last_frame_ = now();
         slot_ = 1.0 / std::max(1, window_->refresh_rate());
     }
 
-    /// Puts a first picture up (felt and title) and loads the menu; its first frame probes the network.
+    /// Puts a first picture up (felt and title) and loads the menu, whose first frame probes the network.
     void begin() {
         update_screen();
         painter_.draw(nullptr, screen_);
@@ -72,6 +79,7 @@ public:
         const double work_start = wall();
         e.frame(static_cast<float>(dt));
         ++frames_;
+        if (audio_) audio_->update();
         if (e.quit_requested()) return false;
 
         const scene* s = e.current_scene();
@@ -83,7 +91,16 @@ public:
             drawn_ = signature;
             redraw_ = false;
             ++draws_;
-            if (s && s->name() == menu_scene_names::scene && first_menu_ < 0) first_menu_ = wall() - start_wall_;
+            if (s && s->name() == menu_scene_names::scene && first_menu_ < 0) {
+                first_menu_ = wall() - start_wall_;
+                timespec ts{};
+                clock_gettime(CLOCK_REALTIME, &ts);
+                first_menu_epoch_ = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+                // The menu is up: the table's pictures are made now, not in the deal's first frame.
+                painter_.prepare_cards(screen_);
+                open_sound(*s);
+                prepared_ = wall() - start_wall_ - first_menu_;
+            }
         }
         quiet_ = changed ? 0 : quiet_ + 1;
         if (changed) frame_work_.push_back(wall() - work_start);
@@ -97,7 +114,8 @@ public:
     /// the next timed sequence, or a half-second guard.
     void wait() {
         engine& e = engine::get();
-        const bool moving = quiet_ < 2 || e.keep_awake_requested() || !queued_.empty();
+        // Clips still being made keep the loop turning, so a theme waiting for its clip starts on time.
+        const bool moving = quiet_ < 2 || e.keep_awake_requested() || !queued_.empty() || (audio_ && !audio_->clips_ready());
         if (virtual_clock_) {
             double step = slot_;
             if (!moving && !pending_taps_) {
@@ -122,7 +140,7 @@ public:
 
     int finish() {
         int status = 0;
-        if (bot_) {
+        if (bot_ && options_.autoplay) {
             std::printf("autoplay: %d of %d games ended\n", bot_->games_ended(), options_.games);
             if (!bot_->failure().empty()) {
                 std::fprintf(stderr, "grumkin: autoplay stopped: %s\n", bot_->failure().c_str());
@@ -139,6 +157,15 @@ private:
     double now() const { return virtual_clock_ ? virtual_now_ : wall(); }
     static double wall() {
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    /// SDL's audio starts after the video and after the first menu frame (finding the sound device
+    /// can take a tenth of a second); the scene's theme, started into the silent output, starts again.
+    void open_sound(const scene& s) {
+        audio_ = std::make_unique<sdl_mixer_audio>();
+        for (const auto& o : s.objects())
+            if (auto* source = o->get_component<audio_source>(); source && source->started() && source->play_on_start())
+                source->play();
     }
 
     void update_screen() {
@@ -216,9 +243,11 @@ private:
         const auto pct = [&](double q) { return w.empty() ? 0.0 : w[std::min(w.size() - 1, static_cast<std::size_t>(q * w.size()))]; };
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
-        std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up\n",
+        std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up; card pictures %.1f ms\n",
                     window_->renderer_name().c_str(), window_->vsync() ? " (vsync)" : "", first_picture_ * 1000.0,
-                    first_menu_ * 1000.0);
+                    first_menu_ * 1000.0, prepared_ * 1000.0);
+        std::printf("first menu frame at %.6f s since the epoch; %d card pictures, %d label pictures made\n",
+                    first_menu_epoch_, painter_.card_pictures_made(), painter_.label_pictures_made());
         std::printf("%llu frames, %llu drawn; drawn frame work p50 %.3f ms, p99 %.3f ms; peak resident %.1f MB\n",
                     static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(draws_), pct(0.5) * 1000.0,
                     pct(0.99) * 1000.0, static_cast<double>(u.ru_maxrss) / 1024.0);
@@ -227,6 +256,7 @@ private:
     window_run_options options_;
     std::unique_ptr<sdl_window> window_;
     std::unique_ptr<ttf_fonts> fonts_;
+    std::unique_ptr<sdl_mixer_audio> audio_;
     scene_painter painter_;
     input_router router_;
     std::unique_ptr<autoplay_bot> bot_;
@@ -237,7 +267,7 @@ private:
     double virtual_now_ = 0.0;
     double start_ = 0.0, last_frame_ = 0.0, slot_ = 1.0 / 60.0;
     double start_wall_ = wall();
-    double first_picture_ = 0.0, first_menu_ = -1.0;
+    double first_picture_ = 0.0, first_menu_ = -1.0, prepared_ = 0.0, first_menu_epoch_ = 0.0;
     bool woke_from_idle_ = false;
     bool pending_taps_ = false;
     bool redraw_ = true;
@@ -282,7 +312,17 @@ int run_window(const window_run_options& options) {
     {
         window_app app(options, std::move(window), std::move(fonts));
         app.begin();
+#ifdef __EMSCRIPTEN__
+        // The browser paces the frames: one iteration per animation frame, no native waiting.
+        // With simulate_infinite_loop the call does not return until the loop is cancelled.
+        emscripten_set_main_loop_arg(
+            [](void* a) {
+                if (!static_cast<window_app*>(a)->step()) emscripten_cancel_main_loop();
+            },
+            &app, 0, 1);
+#else
         while (app.step()) app.wait();
+#endif
         status = app.finish();
         // Scenes go before the fonts and the window they were drawn with.
         e.reset();

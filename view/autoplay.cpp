@@ -89,6 +89,12 @@ autoplay_bot::autoplay_bot(std::uint64_t seed, int games, bool tour) : bot_(seed
                    {game_scene_names::close_how_to_play, ""}, {continue_game, ""}};
 }
 
+autoplay_bot autoplay_bot::starter() {
+    autoplay_bot b(1, 0, false);
+    b.starter_ = true;
+    return b;
+}
+
 autoplay_action autoplay_bot::tap(const scene& s, const std::string& name, vec2 screen) {
     const game_object* o = s.find(name);
     const auto p = o ? tap_point(s, *o, screen) : std::nullopt;
@@ -105,6 +111,7 @@ autoplay_action autoplay_bot::tap(const scene& s, const std::string& name, vec2 
 }
 
 std::optional<std::string> autoplay_bot::moment(const scene& s) {
+    if (starter_) return std::nullopt;
     std::string name;
     if (!pending_shot_.empty()) {
         name = pending_shot_;
@@ -112,7 +119,7 @@ std::optional<std::string> autoplay_bot::moment(const scene& s) {
     } else if (ad_bot::panel_up()) {
         if (ads_closed_ < 2) name = "ad_" + std::to_string(ads_closed_ + 1);  // the first interstitial and video
     } else if (s.name() == menu_scene_names::scene) {
-        name = "menu";
+        name = shown(s, menu_scene_names::offline_panel) ? "menu_offline" : "menu";
     } else if (s.name() == game_scene_names::scene) {
         if (shown(s, results_names::panel)) name = "result";
         else if (!all_dealt()) return std::nullopt;
@@ -156,7 +163,7 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
         start_pressed_ = a.what == autoplay_action::kind::tap;
         return a;
     }
-    if (s.name() != game_scene_names::scene) return {};
+    if (s.name() != game_scene_names::scene || starter_) return {};
     start_pressed_ = false;
     if (!shown(s, results_names::panel)) result_counted_ = false;
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "view/pixmap_draw.h"
 
@@ -39,7 +42,13 @@ void glyphs_at(pixmap& dst, font_renderer& fonts, const char* text, bool bold, f
                float max_h, color ink, bool flip = false) {
     // Rendered large, then fitted: the drawn height is what the reader sees, whatever the face's metrics.
     const int px = std::max(8, static_cast<int>(max_h * 1.6f));
-    pixmap g = trimmed(fonts.render_line(text, px, bold ? font_weight::bold : font_weight::regular));
+    // The pack repeats a few glyphs at a few sizes: each is rendered once.
+    static std::map<std::tuple<const font_renderer*, std::string, int, bool>, pixmap> rendered;
+    auto key = std::make_tuple(&fonts, std::string(text), px, bold);
+    auto it = rendered.find(key);
+    if (it == rendered.end())
+        it = rendered.emplace(key, trimmed(fonts.render_line(text, px, bold ? font_weight::bold : font_weight::regular))).first;
+    pixmap g = it->second;
     if (g.empty()) return;
     const float scale = std::min(max_w / static_cast<float>(g.width), max_h / static_cast<float>(g.height));
     const float w = static_cast<float>(g.width) * scale, h = static_cast<float>(g.height) * scale;
@@ -89,10 +98,18 @@ bool is_red(int number) {
 
 pixmap face(int number, int card_pixels, font_renderer& fonts) {
     card_pixels = std::max(card_pixels, 16);
-    pixmap p(picture_width(card_pixels), picture_height(card_pixels));
-    const card_box b = body(card_pixels, p);
-    fill_rounded_rect(p, b.x, b.y, b.w, b.h, b.r, paper);
-    stroke_rounded_rect(p, b.x, b.y, b.w, b.h, b.r, std::max(1.0f, b.w * 0.012f), edge);
+    // Every face of one size starts from the same blank card.
+    static std::map<int, std::pair<pixmap, card_box>> blanks;
+    auto it = blanks.find(card_pixels);
+    if (it == blanks.end()) {
+        pixmap blank(picture_width(card_pixels), picture_height(card_pixels));
+        const card_box b = body(card_pixels, blank);
+        fill_rounded_rect(blank, b.x, b.y, b.w, b.h, b.r, paper);
+        stroke_rounded_rect(blank, b.x, b.y, b.w, b.h, b.r, std::max(1.0f, b.w * 0.012f), edge);
+        it = blanks.emplace(card_pixels, std::make_pair(std::move(blank), b)).first;
+    }
+    pixmap p = it->second.first;
+    const card_box b = it->second.second;
 
     const bool grumkin = number == 49;
     const int value = grumkin ? 13 : (std::clamp(number, 1, 48) - 1) / 4 + 1;

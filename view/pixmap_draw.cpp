@@ -38,6 +38,16 @@ void blend_pixel(pixmap& p, int x, int y, color c, float coverage) {
     const float a = static_cast<float>(c.a) / 255.0f * std::clamp(coverage, 0.0f, 1.0f);
     if (a <= 0.0f) return;
     color& d = p.at(x, y);
+    // Most pixels land on opaque or empty ones: no division needed there.
+    if (a >= 1.0f || d.a == 0) {
+        d = color{c.r, c.g, c.b, to_byte(a * 255.0f)};
+        return;
+    }
+    if (d.a == 255) {
+        const float k = 1.0f - a;
+        d = color{to_byte(c.r * a + d.r * k), to_byte(c.g * a + d.g * k), to_byte(c.b * a + d.b * k), 255};
+        return;
+    }
     const float da = static_cast<float>(d.a) / 255.0f;
     const float out_a = a + da * (1.0f - a);
     if (out_a <= 0.0f) return;

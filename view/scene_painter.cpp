@@ -13,6 +13,9 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
+#include "scenes/game_scene.h"
+#include "scenes/table_camera.h"
+#include "table/seat_layout.h"
 #include "view/card_art.h"
 #include "view/pixmap_draw.h"
 
@@ -21,6 +24,13 @@ namespace grumkin {
 namespace {
 
 constexpr color bars{8, 30, 16, 255};
+constexpr double size_step = 1.06;
+constexpr color turn_light{255, 236, 150, 60};
+
+/// The player may play: a game scene, play not stopped, no game over.
+bool players_turn(const scene& s) {
+    return camera::main(s) && !card_state::stop_playing && !card_state::game_ended;
+}
 constexpr color toggle_on{46, 110, 62, 255};
 constexpr color toggle_off{255, 255, 255, 255};
 constexpr color toggle_edge{90, 90, 90, 255};
@@ -70,8 +80,7 @@ scene_painter::scene_painter(renderer& out, font_renderer& fonts) : out_(out), f
 scene_painter::~scene_painter() {
     out_.destroy_texture(felt_.id);
     out_.destroy_texture(title_.id);
-    for (texture_id t : faces_) out_.destroy_texture(t);
-    out_.destroy_texture(back_);
+    for (auto& [k, e] : cards_) out_.destroy_texture(e.id);
     for (auto& [k, e] : shapes_) out_.destroy_texture(e.id);
     for (auto& [k, e] : labels_) out_.destroy_texture(e.id);
 }
@@ -85,29 +94,67 @@ void scene_painter::draw_felt(vec2 out) {
     out_.draw_texture(felt_.id, {0, 0, out.x, out.y});
 }
 
-void scene_painter::ensure_card_size(int card_pixels) {
-    // Pictures are made near the size they are drawn at: the renderer samples without mipmaps, so a
-    // much larger picture would shimmer and a much smaller one blur.
-    if (card_pixels_ > 0 && std::abs(card_pixels - card_pixels_) * 8 < card_pixels_) return;
-    for (texture_id t : faces_) out_.destroy_texture(t);
-    out_.destroy_texture(back_);
-    faces_.assign(card_state::card_count + 1, 0);
-    back_ = 0;
-    card_pixels_ = card_pixels;
-}
-
-texture_id scene_painter::card_texture(const game_object& card, bool up) {
-    if (!up) {
-        if (!back_) back_ = out_.create_texture(card_art::back(card_pixels_));
-        return back_;
+const scene_painter::texture_entry& scene_painter::card_picture(int number, int card_pixels) {
+    // Sizes in steps of 6 %: a card is drawn at its picture's own size, which the software renderer
+    // copies without scaling; a resting card shows at most 3 % off its projected size.
+    const int step = static_cast<int>(std::lround(std::log(std::max(card_pixels, 12)) / std::log(size_step)));
+    auto found = cards_.find({number, step});
+    if (found == cards_.end() && !making_) {
+        // A card between its made sizes (gliding, or a back in another row) borrows the nearest one
+        // a step or two away rather than adding a picture for every size it passes through.
+        for (int d : {1, -1, 2, -2}) {
+            found = cards_.find({number, step + d});
+            if (found != cards_.end()) break;
+        }
     }
-    const int n = card_number_of(card);
-    if (n < 1) return card_texture(card, false);
-    if (!faces_[n]) {
-        faces_[n] = out_.create_texture(card_art::face(n, card_pixels_, fonts_));
+    if (found != cards_.end()) {
+        found->second.used = draw_count_;
+        return found->second;
+    }
+    texture_entry& e = cards_[{number, step}];
+    if (!e.id) {
+        const int px = static_cast<int>(std::lround(std::pow(size_step, step)));
+        const pixmap p = number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px);
+        e = {out_.create_texture(p), p.width, p.height, 0};
         ++card_pictures_made_;
     }
-    return faces_[n];
+    e.used = draw_count_;
+    return e;
+}
+
+void scene_painter::prepare_cards(vec2 screen) {
+    making_ = true;
+    scene table("prepare");
+    build_table_camera(table);
+    const camera& cam = *camera::main(table);
+    const float scale = screen.x > 0.0f ? out_.output_size().x / screen.x : 1.0f;
+    const auto width_at = [&](vec3 p) {
+        const auto l = cam.project(p - vec3{card_size.x * 0.5f, 0, 0}, screen);
+        const auto r = cam.project(p + vec3{card_size.x * 0.5f, 0, 0}, screen);
+        return l && r ? static_cast<int>(std::lround(std::fabs(r->point.x - l->point.x) * scale)) : 0;
+    };
+    for (int seat = 0; seat < 4; ++seat)
+        for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) card_picture(0, width_at(*seat_layout::slot_point(seat, slot)));
+    // Faces at the size of row "a"'s middle and of the spots; the rest of the row borrows them.
+    for (const vec3 p : {*seat_layout::slot_point(0, 7), *seat_layout::spot_point("pair_a")}) {
+        const int w = width_at(p);
+        for (int n = 1; n <= card_state::card_count; ++n) card_picture(n, w);
+    }
+    making_ = false;
+}
+
+void scene_painter::draw_turn_mark(const camera& cam, vec2 screen, float scale) {
+    // A soft light under row "a" while the player may play, so whose turn it is shows at a glance.
+    const vec3 first = *seat_layout::slot_point(0, 1), last = *seat_layout::slot_point(0, seat_layout::slots_per_row);
+    const auto a = cam.project({first.x - card_size.x * 0.62f, first.y - card_size.y * 0.58f, first.z}, screen);
+    const auto b = cam.project({last.x + card_size.x * 0.62f, last.y + card_size.y * 0.58f, last.z}, screen);
+    if (!a || !b) return;
+    const float x0 = std::min(a->point.x, b->point.x) * scale, x1 = std::max(a->point.x, b->point.x) * scale;
+    const float y0 = std::min(a->point.y, b->point.y) * scale, y1 = std::max(a->point.y, b->point.y) * scale;
+    const int w = static_cast<int>(std::lround(x1 - x0)), h = static_cast<int>(std::lround(y1 - y0));
+    if (w <= 0 || h <= 0) return;
+    const texture_entry& mark = shape(w, h, turn_light, true, false, turn_light, std::min(w, h) * 0.2f);
+    out_.draw_texture(mark.id, {std::round(x0), std::round(y0), static_cast<float>(w), static_cast<float>(h)});
 }
 
 void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, float scale) {
@@ -118,55 +165,22 @@ void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, f
     // Farther planes first; at equal depth the later object lies on top, as picking has it.
     std::stable_sort(cards.begin(), cards.end(),
                      [](const game_object* a, const game_object* b) { return a->position().z > b->position().z; });
-
-    // The size row "a"'s cards show at decides the pictures' resolution.
-    {
-        const auto l = cam.project({-card_art::card_width * 0.5f, 2.8f, 9.65f}, screen);
-        const auto r = cam.project({card_art::card_width * 0.5f, 2.8f, 9.65f}, screen);
-        if (l && r) ensure_card_size(std::clamp(static_cast<int>(std::fabs(r->point.x - l->point.x) * scale + 0.5f), 24, 320));
-    }
-
-    constexpr int cells = 2;  // per side: keeps the perspective's affine error small
+    const vec2 out = out_.output_size();
     for (const game_object* card : cards) {
         const vec3 p = card->position();
         const vec2 size = card->collider_size();
-        const float m = size.x * card_art::margin;
-        const float hw = size.x * 0.5f + m, hh = size.y * 0.5f + m;
-        vec2 grid[cells + 1][cells + 1];
-        bool visible = true;
-        for (int j = 0; j <= cells && visible; ++j)
-            for (int i = 0; i <= cells; ++i) {
-                const float u = static_cast<float>(i) / cells, v = static_cast<float>(j) / cells;
-                const auto q = cam.project({p.x - hw + 2.0f * hw * u, p.y - hh + 2.0f * hh * v, p.z}, screen);
-                if (!q) {
-                    visible = false;
-                    break;
-                }
-                grid[j][i] = {q->point.x * scale, q->point.y * scale};
-            }
-        if (!visible) continue;
-        // The picture's top goes to the card edge higher on the screen, its left to the edge more left.
-        const bool flip_v = grid[0][0].y > grid[cells][0].y;
-        const bool flip_u = grid[0][0].x > grid[0][cells].x;
-        const float minx = std::min(grid[0][0].x, grid[cells][cells].x), maxx = std::max(grid[0][0].x, grid[cells][cells].x);
-        const float miny = std::min(grid[0][0].y, grid[cells][cells].y), maxy = std::max(grid[0][0].y, grid[cells][cells].y);
-        const vec2 out = out_.output_size();
-        if (maxx < 0 || maxy < 0 || minx > out.x || miny > out.y) continue;
-        vertices_.clear();
-        const auto vertex = [&](int i, int j) {
-            const float u = static_cast<float>(i) / cells, v = static_cast<float>(j) / cells;
-            return screen_vertex{grid[j][i], {flip_u ? 1.0f - u : u, flip_v ? 1.0f - v : v}, colors::white};
-        };
-        for (int j = 0; j < cells; ++j)
-            for (int i = 0; i < cells; ++i) {
-                vertices_.push_back(vertex(i, j));
-                vertices_.push_back(vertex(i + 1, j));
-                vertices_.push_back(vertex(i + 1, j + 1));
-                vertices_.push_back(vertex(i, j));
-                vertices_.push_back(vertex(i + 1, j + 1));
-                vertices_.push_back(vertex(i, j + 1));
-            }
-        out_.draw_triangles(card_texture(*card, face_up(*card)), vertices_);
+        const auto centre = cam.project(p, screen);
+        const auto left = cam.project(p - vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
+        const auto right = cam.project(p + vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
+        if (!centre || !left || !right) continue;
+        const float width = std::fabs(right->point.x - left->point.x) * scale;
+        if (width < 2.0f) continue;
+        const int number = face_up(*card) ? card_number_of(*card) : 0;
+        const texture_entry& t = card_picture(number, static_cast<int>(std::lround(width)));
+        const float x = std::round(centre->point.x * scale - t.width * 0.5f);
+        const float y = std::round(centre->point.y * scale - t.height * 0.5f);
+        if (x > out.x || y > out.y || x + t.width < 0 || y + t.height < 0) continue;
+        out_.draw_texture(t.id, {x, y, static_cast<float>(t.width), static_cast<float>(t.height)});
     }
 }
 
@@ -211,7 +225,9 @@ void scene_painter::draw_label(const label& l, const rect& area, float scale) {
             lines.push_back(fonts_.render_line(std::string_view(text).substr(b, end - b), px));
             width = std::max(width, lines.back().width);
         }
-        const int line_height = static_cast<int>(std::ceil(fonts_.line_height(px)));
+        // A little more leading than the face's own keeps paragraphs of Arabic apart.
+        const float skip = fonts_.line_height(px);
+        const int line_height = static_cast<int>(std::ceil(lines.size() > 1 ? skip * 1.15f : skip));
         int height = line_height * static_cast<int>(lines.size() - 1);
         if (!lines.empty()) height += std::max(lines.back().height, line_height);
         pixmap picture(std::max(width, 1), std::max(height, 1));
@@ -261,10 +277,12 @@ void scene_painter::draw_ui(const scene& s, float scale) {
                 }
             }
         }
+        rect caption = area;
         if (const auto* t = dynamic_cast<const toggle*>(c)) {
-            // The box at the left, checked when on; the caption reads from the right.
+            // The box at the right, where a right-to-left reader starts; its caption just left of it.
             const float side = std::min(area.h * 0.8f, 34.0f);
-            const float bx = area.x + 6.0f, by = area.y + (area.h - side) * 0.5f;
+            const float bx = area.x + area.w - side - 6.0f, by = area.y + (area.h - side) * 0.5f;
+            caption.w = std::max(0.0f, bx - 12.0f - area.x);
             const int ps = static_cast<int>(std::lround(side * scale));
             const texture_entry& box = shape(ps, ps, t->isOn() ? toggle_on : toggle_off, true, true,
                                              pressed ? colors::black : toggle_edge, ps * 0.2f);
@@ -287,7 +305,7 @@ void scene_painter::draw_ui(const scene& s, float scale) {
                                   colors::white);
             }
         }
-        if (const auto* l = o->get_component<label>()) draw_label(*l, area, scale);
+        if (const auto* l = o->get_component<label>()) draw_label(*l, caption, scale);
     }
 }
 
@@ -315,7 +333,7 @@ void scene_painter::draw(const scene* s, vec2 screen) {
     ++draw_count_;
     const vec2 out = out_.output_size();
     const float scale = screen.x > 0.0f ? out.x / screen.x : 1.0f;
-    out_.clear(bars);
+    // The felt covers the whole output, so no clear is needed under it.
     draw_felt(out);
     if (!s) {
         if (!title_.id) {
@@ -329,6 +347,7 @@ void scene_painter::draw(const scene* s, vec2 screen) {
     }
     if (const camera* cam = camera::main(*s)) {
         const rect view = cam->viewport(screen);
+        if (players_turn(*s)) draw_turn_mark(*cam, screen, scale);
         draw_world(*s, *cam, screen, scale);
         // Bars where the screen is wider or narrower than the table allows.
         if (view.x > 0.0f) {
@@ -355,6 +374,7 @@ std::uint64_t scene_painter::picture_signature(const scene* s, vec2 screen) cons
     h.add(s);
     if (!s) return h.h;
     h.add_text(s->name());
+    h.add(players_turn(*s));
     for (const auto& o : s->objects()) {
         if (!is_world_object(*o)) continue;
         h.add(o->active_in_hierarchy());

@@ -34,6 +34,11 @@ public:
     /// A summary of everything `draw` would show now: equal values mean an equal picture.
     std::uint64_t picture_signature(const scene* s, vec2 screen) const;
 
+    /// Makes ahead of play the card pictures the game scene's table will show on a screen of
+    /// `screen` points: every face at the sizes of row "a" and the pairing spots, the back at every
+    /// seat's sizes. Without it they are made when first shown.
+    void prepare_cards(vec2 screen);
+
     /// Card pictures made so far, for tests of the cache.
     int card_pictures_made() const { return card_pictures_made_; }
     int label_pictures_made() const { return label_pictures_made_; }
@@ -56,10 +61,11 @@ private:
 
     void draw_felt(vec2 out);
     void draw_world(const scene& s, const camera& cam, vec2 screen, float scale);
+    void draw_turn_mark(const camera& cam, vec2 screen, float scale);
     void draw_ui(const scene& s, float scale);
     void draw_label(const label& l, const struct rect& area, float scale);
-    void ensure_card_size(int card_pixels);
-    texture_id card_texture(const game_object& card, bool face_up);
+    /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use.
+    const texture_entry& card_picture(int number, int card_pixels);
     const texture_entry& shape(int w, int h, color fill, bool rounded, bool outline, color outline_color, float radius);
     void forget_unused();
 
@@ -68,14 +74,13 @@ private:
     std::uint64_t draw_count_ = 0;
 
     texture_entry felt_;
-    int card_pixels_ = 0;
-    std::vector<texture_id> faces_;
-    texture_id back_ = 0;
+    // By card number (0 the back) and size step.
+    std::map<std::pair<int, int>, texture_entry> cards_;
     texture_entry title_;
     std::map<std::tuple<int, int, std::uint32_t, int, std::uint32_t, int>, texture_entry> shapes_;
     std::vector<std::pair<label_key, texture_entry>> labels_;
-    std::vector<screen_vertex> vertices_;
     int card_pictures_made_ = 0;
+    bool making_ = false;  // preparing: every size is made, none borrowed
     int label_pictures_made_ = 0;
 };
 

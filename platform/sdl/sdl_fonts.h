@@ -33,7 +33,7 @@ public:
     ttf_fonts(const ttf_fonts&) = delete;
     ttf_fonts& operator=(const ttf_fonts&) = delete;
 
-    pixmap render_line(std::string_view utf8, int pixel_size, font_weight weight) override;
+    pixmap render_line(std::string_view utf8, int pixel_size, font_weight weight = font_weight::regular) override;
     float advance(char32_t cp, int pixel_size, font_weight weight) override;
     float line_height(int pixel_size) override;
     // text_metrics: label layout uses the regular face

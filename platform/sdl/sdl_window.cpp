@@ -11,6 +11,7 @@ struct sdl_window::textures {
     std::unordered_map<texture_id, SDL_Texture*> by_id;
     texture_id last = 0;
     std::vector<SDL_Vertex> vertices;  // reused between calls
+    std::vector<Uint32> upload;
 };
 
 std::unique_ptr<sdl_window> sdl_window::open(const window_options& options, std::string& error) {
@@ -52,7 +53,8 @@ std::unique_ptr<sdl_window> sdl_window::open(const window_options& options, std:
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(w->renderer_, &info);
     w->renderer_name_ = info.name ? info.name : "";
-    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer only imitates vsync; its frames are paced by the loop's own cap.
+    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     return w;
 }
@@ -174,11 +176,25 @@ float sdl_window::pixel_scale() const {
 
 texture_id sdl_window::create_texture(const pixmap& picture) {
     if (picture.empty()) return 0;
+    // In the window surface's own format, so the software renderer copies and blends without converting.
     SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
     if (!t) return 0;
-    SDL_UpdateTexture(t, nullptr, picture.pixels.data(), picture.width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    std::vector<Uint32>& argb = textures_->upload;
+    argb.resize(picture.pixels.size());
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        const color c = picture.pixels[i];
+        argb[i] = static_cast<Uint32>(c.a) << 24 | static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+    }
+    SDL_UpdateTexture(t, nullptr, argb.data(), picture.width * 4);
+    // An opaque picture is copied, not blended: a plain copy of the felt is several times faster.
+    bool opaque = true;
+    for (const color& c : picture.pixels)
+        if (c.a != 255) {
+            opaque = false;
+            break;
+        }
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const texture_id id = ++textures_->last;
     textures_->by_id[id] = t;
     return id;
