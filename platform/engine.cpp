@@ -85,6 +85,7 @@ void engine::frame(float real_seconds) {
         // A scene that is being left runs no more timers: a hand-over due now must not write into
         // the table that the next scene's game starts from.
         if (!load_requested_) scene_->resume_sequences(time_, frame_);
+        if (!load_requested_) scene_->late_update();
     } else {
         touches_.clear();
     }

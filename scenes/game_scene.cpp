@@ -2,6 +2,7 @@
 
 #include "game/card_state.h"
 #include "game/single_card.h"
+#include "game/snapshot_keeper.h"
 #include "game/touchevents.h"
 #include "platform/engine.h"
 #include "platform/ui/button.h"
@@ -43,6 +44,10 @@ void build_game_scene(scene& s) {
 
     build_results(s);
     if (game_object* next = s.find(results_names::new_game)) add_arabic_label(*next, ui_text_id::new_game);
+
+    auto& keeper = s.create_object(game_scene_names::keeper).add_component<snapshot_keeper>();
+    keeper.AllCards = cards;
+    keeper.panels = {s.find(results_names::panel)};
 }
 
 void add_arabic_label(game_object& o, ui_text_id id, vec2 size) {
