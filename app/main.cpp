@@ -8,12 +8,19 @@
 
 #include "app/data_dir.h"
 #include "game/card_state.h"
+#include "menus/online_probe.h"
+#include "menus/store_page.h"
+#include "platform/desktop/xdg_url_opener.h"
+#include "platform/url_opener.h"
+#include "platform/curl/curl_http_client.h"
+#include "platform/http.h"
 #include "platform/fribidi/fribidi_shaper.h"
 #include "platform/memory_kv_store.h"
 #include "platform/prefs.h"
 #include "platform/shaper.h"
 #include "platform/engine.h"
 #include "scenes/game_scene.h"
+#include "scenes/menu_scene.h"
 #include "sim/simulator.h"
 
 using namespace grumkin;
@@ -23,12 +30,18 @@ namespace {
 void usage(std::FILE* out) {
     std::fputs(
         "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose]]\n"
-        "  (no option)     deal a game headless and print the table\n"
+        "               [--probe-url URL] [--probe-marker TEXT] [--check-online] [--store-url URL]\n"
+        "  (no option)     start a game from the menu headless and print the deal\n"
         "  --simulate N    play N whole games headless with a bot on seat a; exit status 0 when no\n"
         "                  invariant was broken\n"
         "  --seed S        seed of the simulation's random draws (default: random)\n"
         "  --verbose       one line per simulated game\n"
-        "  --data-dir DIR  where the game keeps its store\n",
+        "  --data-dir DIR  where the game keeps its store\n"
+        "  --probe-url URL      page the on-line probe fetches this run (http or https)\n"
+        "  --probe-marker TEXT  text the page's first 80 characters must contain this run\n"
+        "  --store-url URL      the game's store page this run (http or https)\n"
+        "  --check-online       run one probe, print online, offline (no text) or offline (marker\n"
+        "                       missing); exit status 0 only when online\n",
         out);
 }
 
@@ -37,6 +50,10 @@ struct options {
     std::optional<unsigned long long> seed;
     bool verbose = false;
     std::optional<std::string> data_dir;
+    std::optional<std::string> probe_url;
+    std::optional<std::string> probe_marker;
+    std::optional<std::string> store_url;
+    bool check_online = false;
 };
 
 bool parse_number(const char* text, long long min, long long max, long long& out) {
@@ -80,6 +97,29 @@ std::optional<options> parse(int argc, char** argv) {
             }
             o.data_dir = value;
             ++i;
+        } else if (arg == "--probe-url") {
+            if (!value || !*value || !is_http_url(value)) {
+                std::fprintf(stderr, "grumkin: --probe-url needs an http or https address\n");
+                return std::nullopt;
+            }
+            o.probe_url = value;
+            ++i;
+        } else if (arg == "--probe-marker") {
+            if (!value || !*value) {
+                std::fprintf(stderr, "grumkin: --probe-marker needs a non-empty text\n");
+                return std::nullopt;
+            }
+            o.probe_marker = value;
+            ++i;
+        } else if (arg == "--store-url") {
+            if (!value || !is_web_address(value)) {
+                std::fprintf(stderr, "grumkin: --store-url needs an http or https address\n");
+                return std::nullopt;
+            }
+            o.store_url = value;
+            ++i;
+        } else if (arg == "--check-online") {
+            o.check_online = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {
@@ -92,13 +132,33 @@ std::optional<options> parse(int argc, char** argv) {
         std::fprintf(stderr, "grumkin: --seed and --verbose go with --simulate\n");
         return std::nullopt;
     }
+    if (o.check_online && o.simulate) {
+        std::fprintf(stderr, "grumkin: --check-online and --simulate go apart\n");
+        return std::nullopt;
+    }
     return o;
+}
+
+/// What the game sees: one probe with this run's settings.
+int check_online() {
+    const std::string text = online_probe::fetch_text(probe_config().url);
+    if (text.empty()) {
+        std::printf("offline (no text)\n");
+        return 1;
+    }
+    if (!online_probe::passes(text, probe_config().marker)) {
+        std::printf("offline (marker missing)\n");
+        return 1;
+    }
+    std::printf("online\n");
+    return 0;
 }
 
 int simulate(const options& o) {
     simulation_options so;
     so.games = static_cast<int>(*o.simulate);
     so.seed = o.seed ? *o.seed : random_source().range(0, INT32_MAX);
+    if (o.probe_url) so.probe_url = probe_config().url, so.probe_marker = probe_config().marker;
     if (o.verbose) std::printf("seed %llu\n", static_cast<unsigned long long>(so.seed));
     const auto report = [](const std::string& line) { std::printf("violation: %s\n", line.c_str()); };
     const auto game_line = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
@@ -108,16 +168,27 @@ int simulate(const options& o) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%llu frames, peak resident memory %.1f MB\n", static_cast<unsigned long long>(r.frames),
                 static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("probe: %s; %zu probes served, %d trips through the pause menu\n", r.probe.c_str(), r.probes_served,
+                r.tours);
     std::printf("%d games, %d violations, %d/%d/%d/%d lost by a/b/c/d, %.1f games/s\n", r.games, r.violations,
                 r.lost[0], r.lost[1], r.lost[2], r.lost[3], r.seconds > 0 ? r.games / r.seconds : 0.0);
     return r.violations == 0 ? 0 : 1;
 }
 
-/// Until the window exists the game scene runs headless: deal, let the cards glide, print the table.
+/// Until the window exists the game runs headless: the menu (which probes), its start control, the
+/// deal with its glides, then the table printed.
 int deal_headless() {
     engine& e = engine::get();
     register_game_scenes();
-    e.load_scene(game_scene_names::scene);
+    e.load_scene(menu_scene_names::scene);
+    e.frame(1.0f / 60.0f);
+    e.touch(menu_scene_names::start);
+    e.frame(1.0f / 60.0f);
+    if (!e.current_scene() || e.current_scene()->name() != game_scene_names::scene) {
+        std::printf("Grumkin: the on-line probe did not pass (%s), so no game starts; see --check-online\n",
+                    probe_config().url.c_str());
+        return 1;
+    }
     for (int frame = 0; frame < 600; ++frame) e.frame(1.0f / 60.0f);
     std::printf("Grumkin: a game dealt headless (the window comes later)\n");
     for (const char* seat : {"a", "b", "c", "d"}) {
@@ -137,6 +208,12 @@ int deal_headless() {
 int main(int argc, char** argv) {
     const auto o = parse(argc, argv);
     if (!o) return 2;
+    curl_http_scope http_client;
+    if (o->probe_url) probe_config().url = *o->probe_url;
+    if (o->probe_marker) probe_config().marker = *o->probe_marker;
+    if (o->store_url) store_page_url() = *o->store_url;
+    if (o->check_online) return check_online();
+    xdg_url_opener opener;
     fribidi_shaper shaper;
     install_arabic_shaper(&shaper);
     // A simulation keeps its loss record in memory unless told where: it must not add its games

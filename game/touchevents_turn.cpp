@@ -41,8 +41,11 @@ sequence Touchevents::pass_game_to_next_player(std::string previous_player, std:
         Play_Ai("c", "d");
     else if (next_player == "b")
         Play_Ai("b", "c");
-    else
+    else {
+        // Not while the game is paused: the user's turn comes back once play goes on.
+        while (engine::get().time_scale() == 0.0f) co_await next_frame();
         card_state::stop_playing = false;
+    }
 }
 
 }  // namespace grumkin

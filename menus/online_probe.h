@@ -16,6 +16,17 @@ struct probe_settings {
 /// The process's probe settings.
 probe_settings& probe_config();
 
+/// Bounds of every probe (build settings): a server that accepts and never answers must not hold
+/// the frame for good.
+struct probe_limits {
+    long connect_timeout_ms;
+    long timeout_ms;
+    int max_redirects;
+};
+
+/// The process's probe bounds, the build's defaults until changed.
+probe_limits& probe_bounds();
+
 namespace online_probe {
 
 /// Characters of the page's answer that a probe looks at.

@@ -1,14 +1,60 @@
 #pragma once
 
-#include "platform/component.h"
+#include <string>
+
+#include "menus/audio_settings.h"
+#include "platform/game_object.h"
 
 namespace grumkin {
 
-/// The game scene's menu component.
-class PauseMenuBehaviour final : public component {
+/// The game scene's menu component: pausing and resuming, the options and how-to-play panels,
+/// restarting, abandoning the game with its record, and the in-game on-line probe.
+class PauseMenuBehaviour final : public menu_audio_settings {
 public:
     /// Passing the turn asks for an on-line probe on the next frame.
     static inline bool check_internet = false;
+
+    // Set by the scene.
+    game_object* pausepanel = nullptr;
+    game_object* optionpanel = nullptr;
+    game_object* gamepanel = nullptr;
+    game_object* panelhowtoplay = nullptr;
+    game_object* panelchknet = nullptr;
+
+    /// True while the options panel was opened from the pause panel.
+    bool is_options = false;
+
+    /// Stops play and shows the pause panel at time scale 0; from the options, goes back to the pause panel.
+    void pause();
+    /// Hides the pause panel and goes on at game speed. Play is stopped again if it was stopped
+    /// when the pause began (the computer seats' turn goes on; they give the turn back).
+    void continuegame();
+    void options();
+    void close_options();
+    /// A new game: the card table back to its initial state, then the game scene loaded again.
+    void restartGame();
+    /// Abandons the game: records the run's high score, clears the run, resets the table, back to the menu.
+    void exit();
+    void enable_howtoplay();
+    void disable_howtoplay();
+    void open_buy_page();
+    void enable_panelchknet();
+    /// Probes again; hides `panelchknet` only when the probe passes.
+    void disable_panelchknet();
+    /// Probes the network; true when the probe passes. An empty answer also shows `panelchknet`.
+    bool check_net();
+
+    /// The first 80 characters of the page at `resource`, padded with NUL; empty on any failure.
+    std::string GetHtmlFromUri(const std::string& resource);
+
+    void start() override;
+    void update() override;
+
+private:
+    /// Paused by `pause`, not yet continued.
+    bool paused_ = false;
+    /// Whether play was stopped when the pause began: the computer seats held the turn.
+    bool stopped_before_pause_ = false;
 };
 
 }  // namespace grumkin

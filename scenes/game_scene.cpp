@@ -8,7 +8,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
+#include "menus/pause_menu_behaviour.h"
 #include "results/results_scene.h"
+#include "scenes/game_scene_ui.h"
+#include "scenes/menu_scene.h"
 #include "text/arabic_text.h"
 #include "text/ui_texts.h"
 
@@ -37,17 +40,20 @@ void build_game_scene(scene& s) {
     auto& dealer = s.create_object(game_scene_names::dealer).add_component<single_card>();
     dealer.AllCards = cards;
 
-    game_object& pass = s.create_object(game_scene_names::pass_control);
-    pass.add_collider();
-    pass.add_component<button>([first] { first->pass_the_turn(); });
-    add_arabic_label(pass, ui_text_id::pass);
+    PauseMenuBehaviour& menu = s.create_object(game_scene_names::pause_menu).add_component<PauseMenuBehaviour>();
+    build_game_panel(s, menu, [first] { first->pass_the_turn(); });
 
     build_results(s);
     if (game_object* next = s.find(results_names::new_game)) add_arabic_label(*next, ui_text_id::new_game);
+    lay_out_results(s);
+
+    build_pause_panels(s, menu);
 
     auto& keeper = s.create_object(game_scene_names::keeper).add_component<snapshot_keeper>();
     keeper.AllCards = cards;
-    keeper.panels = {s.find(results_names::panel)};
+    // Every panel but the game panel: while one is shown the table is not kept.
+    keeper.panels = {s.find(results_names::panel), menu.pausepanel, menu.optionpanel, menu.panelhowtoplay,
+                     menu.panelchknet};
 }
 
 void add_arabic_label(game_object& o, ui_text_id id, vec2 size) {
@@ -56,6 +62,9 @@ void add_arabic_label(game_object& o, ui_text_id id, vec2 size) {
     o.add_component<ArabicText>().Text = std::string(arabic_ui_text(id));
 }
 
-void register_game_scenes() { engine::get().register_scene(game_scene_names::scene, build_game_scene); }
+void register_game_scenes() {
+    engine::get().register_scene(game_scene_names::scene, build_game_scene);
+    engine::get().register_scene(menu_scene_names::scene, build_menu_scene);
+}
 
 }  // namespace grumkin

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libfribidi-dev
+  libsqlite3-dev libfribidi-dev libcurl4-openssl-dev
   clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
 )
 

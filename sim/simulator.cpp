@@ -1,6 +1,9 @@
 #include "sim/simulator.h"
 
 #include <chrono>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <set>
 
 #include "game/card_state.h"
@@ -12,7 +15,11 @@
 #include "platform/sequence.h"
 #include "results/audioscript.h"
 #include "scenes/game_scene.h"
+#include "sim/menu_tour.h"
 #include "sim/player_bot.h"
+#include "menus/online_probe.h"
+#include "platform/headless/loopback_http_server.h"
+#include "scenes/menu_scene.h"
 
 namespace grumkin {
 
@@ -58,6 +65,65 @@ std::string grumkin_holder() {
     return o;
 }
 
+bool shown(const char* name) {
+    const scene* s = engine::get().current_scene();
+    const game_object* o = s ? s->find(name) : nullptr;
+    return o && o->active_in_hierarchy();
+}
+
+bool in_game_scene() {
+    const scene* s = engine::get().current_scene();
+    return s && s->name() == game_scene_names::scene;
+}
+
+/// What the pause menu shows against what a tour step expects; empty when they agree.
+std::string check_pause_state(pause_state expect) {
+    using namespace game_scene_names;
+    engine& e = engine::get();
+    const bool playing = shown(game_panel) && !shown(pause_panel) && !shown(options_panel);
+    const bool paused = !shown(game_panel) && shown(pause_panel) && !shown(options_panel);
+    const bool options_open = !shown(game_panel) && !shown(pause_panel) && shown(options_panel);
+    switch (expect) {
+        case pause_state::playing:
+            if (!playing) return "play did not resume: panels wrong";
+            if (e.time_scale() != card_state::game_time_scale) return "play resumed at time scale " + std::to_string(e.time_scale());
+            return {};
+        case pause_state::paused:
+        case pause_state::options:
+            if (expect == pause_state::paused ? !paused : !options_open) return "pause menu shows the wrong panels";
+            if (e.time_scale() != 0.0f) return "paused at time scale " + std::to_string(e.time_scale());
+            if (!card_state::stop_playing) return "paused with play not stopped";
+            return {};
+    }
+    return {};
+}
+
+/// Points the probe at the simulator's own page for the run, or at the one it was given.
+class probe_for_run {
+public:
+    explicit probe_for_run(const simulation_options& o) : saved_(probe_config()) {
+        if (!o.probe_url.empty()) {
+            probe_config() = {o.probe_url, o.probe_marker};
+            description_ = o.probe_url + " (marker \"" + o.probe_marker + "\")";
+            return;
+        }
+        server_ = std::make_unique<loopback_http_server>();
+        server_->answer("/probe", 200, std::string(page));
+        probe_config() = {server_->url("/probe"), std::string(marker)};
+        description_ = probe_config().url + " (its own loopback page, marker \"" + std::string(marker) + "\")";
+    }
+    ~probe_for_run() { probe_config() = saved_; }
+    const std::string& description() const { return description_; }
+    std::size_t served() const { return server_ ? server_->requests() : 0; }
+
+private:
+    static constexpr std::string_view page = "simulated-connectivity-ok\n";
+    static constexpr std::string_view marker = "connectivity-ok";
+    probe_settings saved_;
+    std::unique_ptr<loopback_http_server> server_;
+    std::string description_;
+};
+
 int stored_losses() {
     int sum = 0;
     for (const char* key : loss_record::lost) sum += prefs().get(key);
@@ -75,15 +141,30 @@ simulation_result run_simulation(const simulation_options& options,
     e.set_log_sink(&log);
     e.random().seed_with(options.seed);
     player_bot bot(options.seed ^ 0x5eed5eed5eed5eedull);
+    menu_tour tour(options.seed ^ 0x70a570a570a570a5ull, options.menu_tour_one_in);
     register_game_scenes();
     card_state::reset_card_table();
+    const probe_for_run probe(options);
 
     simulation_result result;
+    result.probe = probe.description();
     const auto wall_start = std::chrono::steady_clock::now();
     // An ended game plays on for a while: a second end would be a counted fault.
     constexpr double after_end = 10.0;
 
-    e.load_scene(game_scene_names::scene);
+    // A player starts from the main menu: its first frame probes, then the start control.
+    e.load_scene(menu_scene_names::scene);
+    e.frame(options.frame_seconds);
+    e.touch(menu_scene_names::start);
+    e.frame(options.frame_seconds);
+    result.frames += 2;
+    if (!e.current_scene() || e.current_scene()->name() != game_scene_names::scene) {
+        ++result.violations;
+        report("the start control did not start a game (probing " + probe.description() + ")");
+        result.probe = probe.description();
+        e.reset();
+        return result;
+    }
     int losses_before = -1;
     for (int g = 1; g <= options.games; ++g) {
         std::set<std::string> seen;  // one count per kind of fault and game
@@ -100,13 +181,24 @@ simulation_result run_simulation(const simulation_options& options,
         double ended_at = -1.0;
         int passes = 0;
         while (true) {
-            if (const auto touch = bot.next_touch(game_scene_names::pass_control)) {
+            const bool in_play = ended_at < 0.0 && in_game_scene() && shown(game_scene_names::game_panel);
+            std::optional<pause_state> expect;
+            if (const auto step = tour.next(in_play)) {
+                if (step->touch.empty())
+                    e.press_back();
+                else
+                    e.touch(step->touch);
+                expect = step->expect;
+            } else if (const auto touch = bot.next_touch(game_scene_names::pass_control)) {
                 passes += *touch == game_scene_names::pass_control;
                 e.touch(*touch);
             }
             e.frame(options.frame_seconds);
             ++result.frames;
             if (const std::string broken = check_frame(); !broken.empty()) violation(broken);
+            if (expect)
+                if (const std::string wrong = check_pause_state(*expect); !wrong.empty()) violation(wrong);
+            if (shown(game_scene_names::offline_panel)) violation("the off-line panel came up (probing " + probe.description() + ")");
             if (log.ends > 0 && ended_at < 0.0) {
                 ended_at = e.time();
                 const std::string holder = grumkin_holder();
@@ -147,6 +239,8 @@ simulation_result run_simulation(const simulation_options& options,
         report(std::to_string(recorded) + " losses recorded in the store for " + std::to_string(result.games) + " games");
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    result.probes_served = probe.served();
+    result.tours = tour.tours();
     e.reset();
     return result;
 }

@@ -14,6 +14,12 @@ struct simulation_options {
     float frame_seconds = 1.0f / 60.0f;
     /// A game that has not ended after this much game time counts as a violation.
     double game_time_limit = 7200.0;
+    /// The page the on-line probe fetches, and its marker. Empty: the simulator serves a page of its
+    /// own on loopback and points the probe at it for the run.
+    std::string probe_url;
+    std::string probe_marker;
+    /// A trip through the pause menu starts on a frame in play with a chance of 1 in this; 0: never.
+    int menu_tour_one_in = 600;
 };
 
 struct simulation_result {
@@ -22,11 +28,20 @@ struct simulation_result {
     std::array<int, 4> lost{};  // by a, b, c, d
     double seconds = 0.0;       // wall clock
     std::uint64_t frames = 0;
+    /// Where the probe looked, as the run's report states it.
+    std::string probe;
+    /// Requests the simulator's own page answered (0 when the probe looked elsewhere).
+    std::size_t probes_served = 0;
+    /// Trips through the pause menu.
+    int tours = 0;
 };
 
-/// Plays whole games headless through the real game scene: a bot on seat "a" that only touches
-/// card objects and the pass control, the computer seats by their rule. Checks the table's
-/// invariants after every frame and reports every violation through `report`.
+/// Plays whole games headless through the real scenes: the first game is started from the menu
+/// scene's start control, the next ones from the result panel. A bot on seat "a" only touches card
+/// objects and the pass control, and now and then takes a trip through the pause menu; the
+/// computer seats play by their rule. Passing the turn probes the network, over the process's HTTP
+/// client. Checks the table's invariants and the pause menu's state after every frame and reports
+/// every violation through `report`.
 simulation_result run_simulation(const simulation_options& options,
                                  const std::function<void(const std::string&)>& report,
                                  const std::function<void(const std::string&)>& game_line = {});

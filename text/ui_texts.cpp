@@ -6,7 +6,7 @@ namespace grumkin {
 
 namespace {
 
-constexpr std::array<ui_text_entry, 20> catalogue{{
+constexpr std::array<ui_text_entry, 24> catalogue{{
     {ui_text_id::start, "start", "ابدأ اللعب"},
     {ui_text_id::options, "options", "الإعدادات"},
     {ui_text_id::music, "music", "الموسيقى"},
@@ -35,6 +35,10 @@ constexpr std::array<ui_text_entry, 20> catalogue{{
     {ui_text_id::offline_message, "offline_message",
      "لا يوجد اتصال بالإنترنت.\nتحقّق من اتصالك ثم حاول مرة أخرى."},
     {ui_text_id::offline_dismiss, "offline_dismiss", "حسنًا"},
+    {ui_text_id::retry, "retry", "أعد المحاولة"},
+    {ui_text_id::pause, "pause", "إيقاف مؤقت"},
+    {ui_text_id::paused, "paused", "اللعبة متوقفة مؤقتًا"},
+    {ui_text_id::close, "close", "إغلاق"},
     {ui_text_id::interstitial_ad, "interstitial_ad", "إعلان"},
     {ui_text_id::rewarded_ad, "rewarded_ad", "شاهد الإعلان حتى نهايته لتبدأ لعبة جديدة"},
 }};

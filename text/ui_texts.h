@@ -25,6 +25,10 @@ enum class ui_text_id {
     new_game,
     offline_message,
     offline_dismiss,
+    retry,
+    pause,
+    paused,
+    close,
     interstitial_ad,
     rewarded_ad,
 };

@@ -3,12 +3,12 @@
 #include <functional>
 #include <utility>
 
-#include "platform/component.h"
+#include "platform/ui/control.h"
 
 namespace grumkin {
 
 /// A UI control that calls its handler when touched. Its object needs a collider to be touchable.
-class button final : public component {
+class button final : public control {
 public:
     explicit button(std::function<void()> on_click = {}) : on_click_(std::move(on_click)) {}
     void set_on_click(std::function<void()> f) { on_click_ = std::move(f); }

@@ -6,9 +6,14 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/ui/color.h"
 #include "platform/ui/text_layout.h"
 
 namespace grumkin {
+
+/// Where a label's lines sit in its layout rectangle.
+enum class text_align { left, center, right };
+enum class vertical_align { top, middle, bottom };
 
 /// A text label of the UI toolkit. It lays its text out in the width of its object's layout
 /// rectangle (unbounded without one) when the canvases are updated (`force_update_canvases`).
@@ -26,6 +31,14 @@ public:
     void set_font_size(int s) { font_size_ = s; }
     bool enabled() const { return enabled_; }
     void set_enabled(bool e) { enabled_ = e; }
+    color text_color() const { return color_; }
+    void set_text_color(color c) { color_ = c; }
+    /// Each line's place across the rectangle; centred by default.
+    text_align alignment() const { return align_; }
+    void set_alignment(text_align a) { align_ = a; }
+    /// The block of lines' place from top to bottom; centred by default.
+    vertical_align vertical_alignment() const { return valign_; }
+    void set_vertical_alignment(vertical_align a) { valign_ = a; }
 
     /// The lines of the last layout update; empty before the first. Their `start_index` is a byte
     /// offset into `text()`. Disabled labels are laid out too, so their lines are ready when they show.
@@ -41,6 +54,9 @@ private:
     std::string text_;
     int font_size_;
     bool enabled_ = true;
+    color color_ = colors::black;
+    text_align align_ = text_align::center;
+    vertical_align valign_ = vertical_align::middle;
 
     std::uint64_t text_version_ = 0;
     std::vector<text_line> lines_;

@@ -23,4 +23,14 @@ vec2 rect_transform::size() const {
     return {s.x > 0.0f ? s.x : 0.0f, s.y > 0.0f ? s.y : 0.0f};
 }
 
+rect rect_transform::screen_rect() const {
+    const rect_transform* parent = parent_rect();
+    const rect area = parent ? parent->screen_rect()
+                             : rect{0.0f, 0.0f, static_cast<float>(screen_width()), static_cast<float>(screen_height())};
+    const vec2 s = size();
+    const float px = area.x + area.w * (anchor_min_.x + (anchor_max_.x - anchor_min_.x) * pivot_.x) + anchored_position_.x;
+    const float py = area.y + area.h * (anchor_min_.y + (anchor_max_.y - anchor_min_.y) * pivot_.y) + anchored_position_.y;
+    return {px - s.x * pivot_.x, py - s.y * pivot_.y, s.x, s.y};
+}
+
 }  // namespace grumkin

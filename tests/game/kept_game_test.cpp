@@ -3,7 +3,12 @@
 
 #include "game/snapshot_keeper.h"
 #include "game/table_snapshot.h"
+#include "menus/online_probe.h"
+#include "platform/curl/curl_http_client.h"
+#include "platform/headless/loopback_http_server.h"
 #include "platform/prefs.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/menu_scene.h"
 #include "platform/sqlite/store_files.h"
 #include "table/seat_layout.h"
 #include "tests/platform/store_temp_dir.h"
@@ -13,17 +18,26 @@ namespace grumkin {
 namespace {
 
 /// The game scene over a real store file, with kills: the scene, the process-wide state and the store's
-/// connection dropped, the file kept.
+/// connection dropped, the file kept. The probe that each pass makes finds the device on line, so no
+/// off-line panel covers the table.
 class kept_game : public testing::game_fixture {
 protected:
     testing::temp_dir dir;
     std::optional<prefs_scope> store;
+    loopback_http_server server;
+    curl_http_scope http;
+    probe_settings probe_before = probe_config();
 
     void SetUp() override {
         game_fixture::SetUp();
         store.emplace(open_store_in(dir.path()));
+        server.answer("/probe", 200, "on-line\n");
+        probe_config() = {server.url("/probe"), "on-line"};
     }
-    void TearDown() override { store.reset(); }
+    void TearDown() override {
+        store.reset();
+        probe_config() = probe_before;
+    }
 
     std::vector<game_object*> cards() {
         std::vector<game_object*> out;
@@ -350,6 +364,141 @@ TEST_F(kept_game, the_kept_game_is_gone_once_a_new_game_is_dealt_or_the_game_end
     continue_game();
     EXPECT_TRUE(platform.log().contains("no kept game to continue; a new game is dealt"));
     EXPECT_EQ(prefs().get("player_b_lost"), 1) << "the finished game was counted once";
+}
+
+}  // namespace
+}  // namespace grumkin
+
+namespace grumkin {
+namespace {
+
+TEST_F(kept_game, leaving_the_game_by_the_pause_menus_exit_or_restart_forgets_it) {
+    struct leave_case {
+        const char* control;
+        const char* scene_after;
+    };
+    for (const auto& c : {leave_case{game_scene_names::exit, menu_scene_names::scene},
+                          leave_case{game_scene_names::restart, game_scene_names::scene}}) {
+        SCOPED_TRACE(c.control);
+        kill();
+        start_game_with(2, 3);
+        touch(6);
+        settle_until_quiet();
+        const table_snapshot played = live();
+        ASSERT_EQ(kept(), played);
+
+        platform.eng().press_back();
+        platform.step();
+        platform.tap(c.control);
+        platform.step();
+        EXPECT_EQ(platform.current().name(), c.scene_after);
+        EXPECT_EQ(snapshots().load_snapshot(), std::nullopt);
+        settle(200);
+        if (std::string(c.scene_after) == game_scene_names::scene) {
+            ASSERT_TRUE(kept()) << "the new game is kept in its turn";
+            EXPECT_NE(kept(), played);
+            EXPECT_EQ(held_by("destroy"), 0);
+        } else {
+            EXPECT_EQ(snapshots().load_snapshot(), std::nullopt);
+        }
+    }
+}
+
+/// The main menu, its start-time probe passed.
+class kept_game_menu : public kept_game {
+protected:
+    void open_menu() {
+        platform.eng().load_scene(menu_scene_names::scene);
+        platform.step();
+    }
+    game_object& control(const char* name) { return *platform.current().find(name); }
+};
+
+TEST_F(kept_game_menu, continue_is_offered_beside_start_only_for_a_kept_game_that_passes_its_checks) {
+    start_game_with(2, 3);
+    touch(6);
+    settle_until_quiet();
+    const stored_snapshot good = *snapshots().load_snapshot();
+    stored_snapshot damaged = good;
+    damaged.version = 9;
+
+    struct offer_case {
+        const char* what;
+        std::optional<stored_snapshot> stored;
+        bool offered;
+        const char* logged;
+    };
+    const offer_case cases[] = {
+        {"no kept game", std::nullopt, false, nullptr},
+        {"a kept game", good, true, nullptr},
+        {"a damaged kept game", damaged, false, "kept game refused: unknown version 9; it is deleted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kill();
+        if (c.stored)
+            snapshots().save_snapshot(*c.stored);
+        else
+            snapshots().delete_snapshot();
+        platform.log().clear();
+        open_menu();
+        EXPECT_EQ(control(menu_scene_names::continue_kept).active_self(), c.offered);
+        EXPECT_TRUE(control(menu_scene_names::start).active_self()) << "a new game is always offered";
+        const rect start = control(menu_scene_names::start).get_component<rect_transform>()->screen_rect();
+        const rect next = control(menu_scene_names::continue_kept).get_component<rect_transform>()->screen_rect();
+        if (c.offered) {
+            EXPECT_LE(start.x + start.w, next.x) << "side by side, continue on the right, first in reading order";
+            EXPECT_EQ(start.y, next.y);
+            EXPECT_EQ(start.w, next.w);
+        }
+        EXPECT_EQ(platform.log().contains(c.logged ? c.logged : "kept game refused"), c.logged != nullptr);
+        if (c.logged) {
+            EXPECT_EQ(snapshots().load_snapshot(), std::nullopt);
+        }
+    }
+}
+
+TEST_F(kept_game_menu, continue_puts_the_kept_table_back_and_start_deals_a_new_game_in_its_place) {
+    start_game_with(2, 3);
+    touch(6);
+    touch(14);
+    settle_until_quiet();
+    const table_snapshot played = live();
+
+    kill();
+    open_menu();
+    platform.tap(menu_scene_names::continue_kept);
+    platform.step(2);
+    ASSERT_EQ(platform.current().name(), game_scene_names::scene);
+    EXPECT_EQ(live(), played);
+    EXPECT_FALSE(card_state::stop_playing);
+    EXPECT_TRUE(card_state::pairing_a_moved);
+
+    kill();
+    open_menu();
+    platform.tap(menu_scene_names::start);
+    platform.step(2);
+    ASSERT_EQ(platform.current().name(), game_scene_names::scene);
+    EXPECT_EQ(held_by("destroy") + held_by("pair_a"), 0) << "a new deal";
+    EXPECT_EQ(card_state::pass_clicked, 0);
+    EXPECT_NE(snapshots().load_snapshot(), std::optional<stored_snapshot>(played.encode()));
+}
+
+TEST_F(kept_game_menu, continue_keeps_to_the_same_on_line_rule_as_start) {
+    start_game_with(2, 3);
+    settle_until_quiet();
+    kill();
+    probe_config().url = server.url("/nothing-here");  // answers 404: off line
+    open_menu();
+    for (const char* c : {menu_scene_names::continue_kept, menu_scene_names::start}) {
+        SCOPED_TRACE(c);
+        control(menu_scene_names::offline_panel).set_active(false);
+        platform.tap(c);
+        platform.step(2);
+        EXPECT_EQ(platform.current().name(), menu_scene_names::scene);
+        EXPECT_TRUE(control(menu_scene_names::offline_panel).active_self());
+    }
+    EXPECT_TRUE(kept()) << "the kept game waits for a connection";
 }
 
 }  // namespace

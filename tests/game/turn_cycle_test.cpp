@@ -75,13 +75,17 @@ TEST_F(turn_cycle, a_seat_b_without_cards_lets_the_user_pass_without_drawing) {
 TEST_F(turn_cycle, passing_during_the_computer_turns_is_refused_but_still_asks_for_the_probe_and_the_ad) {
     lay_out(pairless);
     press_pass();
-    PauseMenuBehaviour::check_internet = false;
+    game_object& offline = *platform.current().find(game_scene_names::offline_panel);
+    offline.set_active(false);
     arabic_script::ads_show_intra = false;
     platform.log().clear();
     settle(100);
     press_pass();
     EXPECT_EQ(platform.log().lines(), (std::vector<std::string>{"Wait other players"}));
-    EXPECT_TRUE(PauseMenuBehaviour::check_internet);
+    // The pause menu serves the request in the same frame; no HTTP client here, so it finds the
+    // device off line and shows its panel.
+    EXPECT_FALSE(PauseMenuBehaviour::check_internet);
+    EXPECT_TRUE(offline.active_self()) << "the refused pass asked for a probe";
     EXPECT_TRUE(arabic_script::ads_show_intra);
     EXPECT_EQ(card_state::pass_clicked, 1);
 }

@@ -60,6 +60,13 @@ protected:
         start_scene();
         platform.step(300);
     }
+    /// What was played apart from the theme music, which starts with the scene.
+    strings cues() const {
+        strings out;
+        for (const auto& source : audio.sources())
+            if (source != game_scene_names::theme) out.push_back(source);
+        return out;
+    }
     static int first_card_of(const std::string& seat) {
         for (int n = 1; n <= card_state::card_count; ++n)
             if (card_state::card_owner[n - 1] == seat) return n;
@@ -80,15 +87,15 @@ TEST_F(sound_cues_in_play, the_deal_gives_no_card_cue_and_a_draw_with_its_re_lay
     int dealt = 0;
     for (const auto& o : card_state::card_owner) dealt += o.size() == 1;
     ASSERT_EQ(dealt, 49);
-    EXPECT_TRUE(audio.played().empty()) << "the dealer's placements raise no cue";
+    EXPECT_TRUE(cues().empty()) << "the dealer's placements raise no cue";
 
     const int from_b = first_card_of("b");
     platform.tap(card_state::card_name[from_b - 1]);
     platform.step();
     ASSERT_EQ(card_state::card_owner[from_b - 1], "a");
-    EXPECT_EQ(audio.sources(), strings{card_sound}) << "the drawn card and the re-laid row of b give one cue";
+    EXPECT_EQ(cues(), strings{card_sound}) << "the drawn card and the re-laid row of b give one cue";
     platform.step(120);
-    EXPECT_EQ(audio.sources(), strings{card_sound});
+    EXPECT_EQ(cues(), strings{card_sound});
 }
 
 TEST_F(sound_cues_in_play, touching_the_grumkin_of_another_seat_gives_the_wrong_click_then_the_loss_cue) {
@@ -96,7 +103,7 @@ TEST_F(sound_cues_in_play, touching_the_grumkin_of_another_seat_gives_the_wrong_
     grumkin_to_c();
     platform.tap(card_state::card_name[card_state::grumkin_card - 1]);
     platform.step();
-    EXPECT_EQ(audio.sources(), (strings{wrongclick_sound, lost_sound}));
+    EXPECT_EQ(cues(), (strings{wrongclick_sound, lost_sound}));
 }
 
 TEST_F(sound_cues_in_play, while_play_is_stopped_a_touch_gives_only_the_wrong_click_also_on_the_grumkin) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "platform/headless/loopback_http_server.h"
 #include "platform/sqlite/store_files.h"
 #include "results/loss_record.h"
 #include "tests/platform/store_temp_dir.h"
@@ -87,21 +88,39 @@ TEST(simulate, without_a_data_directory_the_players_record_is_left_alone) {
     EXPECT_FALSE(std::filesystem::exists(home.path() + "/xdg/grumkin"));
 }
 
+/// A page on loopback that passes the probe, and the flags that point the game at it.
+struct probe_page {
+    grumkin::loopback_http_server server;
+    probe_page() { server.answer("/ok", 200, "all-good here"); }
+    std::string flags() const { return " --probe-url " + server.url("/ok") + " --probe-marker all-good"; }
+};
+
 TEST(headless_game, keeps_its_store_in_the_xdg_data_directory) {
     grumkin::testing::temp_dir home;
-    const run_result r = run("", "XDG_DATA_HOME=" + home.path());
+    const probe_page page;
+    const run_result r = run(page.flags(), "XDG_DATA_HOME=" + home.path());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(std::filesystem::exists(home.path() + "/grumkin/grumkin.db")) << r.out;
 }
 
 TEST(headless_game, prints_the_deal_of_all_four_rows) {
     grumkin::testing::temp_dir dir;
-    const run_result r = run("--data-dir " + dir.path());
-    EXPECT_EQ(r.status, 0);
+    const probe_page page;
+    const run_result r = run("--data-dir " + dir.path() + page.flags());
+    EXPECT_EQ(r.status, 0) << r.out;
     int cards = 0;
     for (char ch : r.out) cards += ch == '[';
     EXPECT_EQ(cards, 49) << r.out;
     for (const char* row : {"\na:", "\nb:", "\nc:", "\nd:"}) EXPECT_NE(r.out.find(row), std::string::npos) << row;
+}
+
+TEST(headless_game, starts_no_game_when_the_probe_fails) {
+    grumkin::testing::temp_dir dir;
+    grumkin::refused_port nothing;
+    const run_result r = run("--data-dir " + dir.path() + " --probe-url " + nothing.url("/"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("the on-line probe did not pass"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('['), std::string::npos) << "no deal printed: " << r.out;
 }
 
 }  // namespace

@@ -53,6 +53,43 @@ TEST_F(rect_fixture, a_stretched_rectangle_adds_its_size_setting_to_the_anchored
     EXPECT_EQ(child.width(), (600 + 200) * 0.5f - 20);
 }
 
+TEST_F(rect_fixture, the_screen_rectangle_places_the_pivot_at_its_anchored_point_through_the_parents) {
+    auto& panel = rect("panel", nullptr, {400, 300});  // centred on the 800x600 screen
+    EXPECT_EQ(panel.screen_rect(), (grumkin::rect{200, 150, 400, 300}));
+
+    auto& corner = rect("corner", &panel.object(), {100, 50});
+    corner.set_anchors({0, 0}, {0, 0});
+    corner.set_pivot({0, 0});
+    corner.set_anchored_position({10, 20});
+    EXPECT_EQ(corner.screen_rect(), (grumkin::rect{210, 170, 100, 50})) << "top-left of the panel, y down";
+
+    auto& bottom_right = rect("br", &panel.object(), {100, 50});
+    bottom_right.set_anchors({1, 1}, {1, 1});
+    bottom_right.set_pivot({1, 1});
+    bottom_right.set_anchored_position({-10, -10});
+    EXPECT_EQ(bottom_right.screen_rect(), (grumkin::rect{490, 390, 100, 50}));
+
+    auto& strip = rect("strip", &panel.object(), {-40, 60});  // stretched across, 20 in from each side
+    strip.set_anchors({0, 1}, {1, 1});
+    strip.set_pivot({0.5f, 1});
+    EXPECT_EQ(strip.screen_rect(), (grumkin::rect{220, 390, 360, 60}));
+
+    panel.set_anchored_position({-200, -150});
+    EXPECT_EQ(corner.screen_rect(), (grumkin::rect{10, 20, 100, 50})) << "children follow their parent";
+
+    set_screen_size(1000, 600);
+    EXPECT_EQ(panel.screen_rect(), (grumkin::rect{100, 0, 400, 300})) << "the root follows the screen";
+}
+
+TEST_F(rect_fixture, a_point_on_the_right_or_bottom_edge_is_outside) {
+    const grumkin::rect r{10, 10, 20, 20};
+    EXPECT_TRUE(r.contains({10, 10}));
+    EXPECT_TRUE(r.contains({29.5f, 29.5f}));
+    EXPECT_FALSE(r.contains({30, 15}));
+    EXPECT_FALSE(r.contains({15, 30}));
+    EXPECT_FALSE(r.contains({9.9f, 15}));
+}
+
 TEST(screen_test, negative_sizes_count_as_zero) {
     set_screen_size(-1, 300);
     EXPECT_EQ(screen_width(), 0);

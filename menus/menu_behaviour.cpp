@@ -1,0 +1,100 @@
+#include "menus/menu_behaviour.h"
+
+#include "ads/arabic_script.h"
+#include "game/snapshot_keeper.h"
+#include "menus/online_probe.h"
+#include "menus/store_page.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
+#include "results/loss_record.h"
+
+namespace grumkin {
+
+namespace {
+void show(game_object* o, bool shown) {
+    if (o) o->set_active(shown);
+}
+}  // namespace
+
+void MenuBehaviour::start() {
+    apply_audio_settings();
+    offer_kept_game();
+    const probe_settings& probe = probe_config();
+    const std::string text = GetHtmlFromUri(probe.url);
+    if (text.empty()) {
+        enable_panelchknet();
+        return;
+    }
+    if (online_probe::passes(text, probe.marker)) is_connected_to_internet = true;
+}
+
+void MenuBehaviour::update() {
+    engine& e = engine::get();
+    if (e.back_key_down()) e.quit();
+    if (!arabic_script::ads_show_intra) {
+        e.log("intra true ");
+        arabic_script::ads_show_intra = true;
+    }
+}
+
+void MenuBehaviour::offer_kept_game() {
+    // A damaged kept game is logged and deleted here, and only a new game is offered.
+    const bool kept = snapshot_keeper::saved_game().has_value();
+    show(continue_control, kept);
+    auto* start_rect = start_control ? start_control->get_component<rect_transform>() : nullptr;
+    auto* continue_rect = continue_control ? continue_control->get_component<rect_transform>() : nullptr;
+    if (kept && start_rect && continue_rect) {
+        const vec2 p = continue_rect->anchored_position();
+        start_rect->set_anchored_position({-p.x, p.y});
+        start_rect->set_size_delta(continue_rect->size_delta());
+    }
+}
+
+void MenuBehaviour::startGame() {
+    if (is_connected_to_internet) {
+        // A new game: the dealer deals it and forgets the kept one.
+        snapshot_keeper::continue_saved_game = false;
+        engine::get().load_scene("GameScene");
+    } else {
+        enable_panelchknet();
+    }
+}
+
+void MenuBehaviour::continue_kept_game() {
+    if (is_connected_to_internet) {
+        snapshot_keeper::continue_saved_game = true;
+        engine::get().load_scene("GameScene");
+    } else {
+        enable_panelchknet();
+    }
+}
+
+void MenuBehaviour::main_menu() { engine::get().load_scene("menuScene"); }
+
+void MenuBehaviour::exit() { engine::get().quit(); }
+
+void MenuBehaviour::enable_options() { show(paneloptions, true); }
+void MenuBehaviour::disable_options() { show(paneloptions, false); }
+void MenuBehaviour::enable_pp() { show(panelpp, true); }
+void MenuBehaviour::disable_pp() { show(panelpp, false); }
+void MenuBehaviour::enable_howtoplay() { show(panelhowtoplay, true); }
+void MenuBehaviour::disable_howtoplay() { show(panelhowtoplay, false); }
+
+void MenuBehaviour::enable_highscore() {
+    if (label* l = txthighscore ? txthighscore->get_component<label>() : nullptr)
+        l->set_text("Your High Score is : " + std::to_string(prefs().get(loss_record::highscore)) + " game without lose");
+    show(panelhighscore, true);
+}
+
+void MenuBehaviour::disable_highscore() { show(panelhighscore, false); }
+
+void MenuBehaviour::open_buy_page() { open_store_page(); }
+
+void MenuBehaviour::enable_panelchknet() { show(panelchknet, true); }
+void MenuBehaviour::disable_panelchknet() { show(panelchknet, false); }
+
+std::string MenuBehaviour::GetHtmlFromUri(const std::string& resource) { return online_probe::fetch_text(resource); }
+
+}  // namespace grumkin

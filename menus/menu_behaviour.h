@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "menus/audio_settings.h"
+#include "platform/game_object.h"
+
+namespace grumkin {
+
+/// The component of the menu scene: its panels, the audio settings, the start-time on-line probe,
+/// the start of a game, the high score, the store page and quitting.
+class MenuBehaviour final : public menu_audio_settings {
+public:
+    // Set by the scene.
+    game_object* panelpp = nullptr;
+    game_object* paneloptions = nullptr;
+    game_object* panelhowtoplay = nullptr;
+    game_object* panelhighscore = nullptr;
+    game_object* txthighscore = nullptr;
+    game_object* panelchknet = nullptr;
+    /// The start control, and the control that continues the kept game: shown beside start, which then
+    /// takes the mirror of its place, only when a kept game passes its checks.
+    game_object* start_control = nullptr;
+    game_object* continue_control = nullptr;
+
+    /// Set by the start-time probe when it passes; never set back.
+    bool is_connected_to_internet = false;
+
+    /// Loads the game scene when the start-time probe passed; otherwise shows `panelchknet`.
+    void startGame();
+    /// The same on-line rule as `startGame`, then the game scene with the kept game put back in place of a deal.
+    void continue_kept_game();
+    /// Loads the menu scene afresh, probe included.
+    void main_menu();
+    /// Quits the application.
+    void exit();
+    void enable_options();
+    void disable_options();
+    void enable_pp();
+    void disable_pp();
+    void enable_howtoplay();
+    void disable_howtoplay();
+    /// Writes the stored high score into `txthighscore`'s label and shows `panelhighscore`.
+    void enable_highscore();
+    void disable_highscore();
+    void open_buy_page();
+    void enable_panelchknet();
+    /// Hides `panelchknet` without probing again.
+    void disable_panelchknet();
+
+    /// The first 80 characters of the page at `resource`, padded with NUL; empty on any failure.
+    std::string GetHtmlFromUri(const std::string& resource);
+
+    void start() override;
+    void update() override;
+
+private:
+    void offer_kept_game();
+};
+
+}  // namespace grumkin

@@ -1,0 +1,117 @@
+#include "menus/pause_menu_behaviour.h"
+
+#include <climits>
+
+#include "ads/arabic_script.h"
+#include "game/card_state.h"
+#include "game/snapshot_keeper.h"
+#include "menus/online_probe.h"
+#include "menus/store_page.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "results/loss_record.h"
+
+namespace grumkin {
+
+namespace {
+void show(game_object* o, bool shown) {
+    if (o) o->set_active(shown);
+}
+}  // namespace
+
+void PauseMenuBehaviour::start() { apply_audio_settings(); }
+
+void PauseMenuBehaviour::update() {
+    if (engine::get().back_key_down()) pause();
+    if (arabic_script::ads_is_destroyed_end_game) {
+        arabic_script::ads_is_destroyed_end_game = false;
+        exit();
+    }
+    if (check_internet) {
+        check_internet = false;
+        if (!check_net()) enable_panelchknet();
+    }
+}
+
+void PauseMenuBehaviour::pause() {
+    if (!paused_) stopped_before_pause_ = card_state::stop_playing;
+    paused_ = true;
+    card_state::stop_playing = true;
+    if (is_options) {
+        close_options();
+        return;
+    }
+    show(gamepanel, false);
+    show(pausepanel, true);
+    engine::get().set_time_scale(0.0f);
+}
+
+void PauseMenuBehaviour::continuegame() {
+    // Clearing the flag outright would let the user draw and pair during the computer seats'
+    // turn, which corrupts the table (more than 24 pairs, cards lost).
+    card_state::stop_playing = paused_ && stopped_before_pause_;
+    paused_ = false;
+    show(pausepanel, false);
+    show(gamepanel, true);
+    engine::get().set_time_scale(card_state::game_time_scale);
+}
+
+void PauseMenuBehaviour::options() {
+    is_options = true;
+    show(pausepanel, false);
+    show(optionpanel, true);
+}
+
+void PauseMenuBehaviour::close_options() {
+    is_options = false;
+    show(optionpanel, false);
+    show(pausepanel, true);
+}
+
+void PauseMenuBehaviour::restartGame() {
+    // Without the reset the new game would keep the paused game's stop_playing, selection and
+    // counters: its cards would refuse every touch and a stale pair counter could end it early.
+    snapshot_keeper::forget_saved_game();
+    card_state::reset_card_table();
+    engine::get().load_scene("GameScene");
+}
+
+void PauseMenuBehaviour::exit() {
+    // The game left is never offered again, even if the process dies before the record is written.
+    snapshot_keeper::forget_saved_game();
+    kv_store& store = prefs();
+    const int highscore = store.get(loss_record::highscore);
+    // Wide enough for three stored counters of any size; stored clamped to what the store holds.
+    long long sum = 0;
+    for (int seat = 1; seat < 4; ++seat) sum += store.get(loss_record::lost[seat]);
+    if (sum > highscore) store.set(loss_record::highscore, sum > INT_MAX ? INT_MAX : static_cast<int>(sum));
+    store.set(loss_record::savegame, 0);
+    for (const char* key : loss_record::lost) store.set(key, 0);
+    card_state::reset_card_table();
+    engine::get().load_scene("menuScene");
+}
+
+void PauseMenuBehaviour::enable_howtoplay() { show(panelhowtoplay, true); }
+void PauseMenuBehaviour::disable_howtoplay() { show(panelhowtoplay, false); }
+
+void PauseMenuBehaviour::open_buy_page() { open_store_page(); }
+
+void PauseMenuBehaviour::enable_panelchknet() { show(panelchknet, true); }
+
+void PauseMenuBehaviour::disable_panelchknet() {
+    if (check_net()) show(panelchknet, false);
+}
+
+bool PauseMenuBehaviour::check_net() {
+    const probe_settings& probe = probe_config();
+    const std::string text = GetHtmlFromUri(probe.url);
+    if (text.empty()) {
+        enable_panelchknet();
+        return false;
+    }
+    return online_probe::passes(text, probe.marker);
+}
+
+std::string PauseMenuBehaviour::GetHtmlFromUri(const std::string& resource) { return online_probe::fetch_text(resource); }
+
+}  // namespace grumkin

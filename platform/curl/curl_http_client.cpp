@@ -1,0 +1,90 @@
+#include "platform/curl/curl_http_client.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace grumkin {
+
+namespace {
+
+void init_curl_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct transfer {
+    const http_body_sink* sink = nullptr;
+    bool stopped = false;
+};
+
+size_t on_write(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<transfer*>(user);
+    const size_t n = size * count;
+    if (t->sink && *t->sink && !(*t->sink)(std::string_view(data, n))) {
+        t->stopped = true;
+        return 0;  // curl ends the transfer with a write error, which this request asked for
+    }
+    return n;
+}
+
+struct easy_deleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+
+}  // namespace
+
+curl_http_client::curl_http_client() { init_curl_once(); }
+
+http_result curl_http_client::get(const http_request& request, const http_body_sink& on_body) {
+    http_result result;
+    if (!is_http_url(request.url)) {
+        result.error = "not an http or https address";
+        return result;
+    }
+    std::unique_ptr<CURL, easy_deleter> easy(curl_easy_init());
+    if (!easy) {
+        result.error = "curl_easy_init failed";
+        return result;
+    }
+    CURL* c = easy.get();
+    transfer t{&on_body};
+    char error[CURL_ERROR_SIZE] = {};
+    const long max_redirects = request.max_redirects < 0 ? 0 : request.max_redirects;
+    const bool set_ok =
+        curl_easy_setopt(c, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, max_redirects) == CURLE_OK &&
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, request.connect_timeout_ms) == CURLE_OK &&
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.timeout_ms) == CURLE_OK &&
+        // Time-outs by signal are unsafe beside other threads; the threaded resolver keeps them bounded.
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_write) == CURLE_OK &&
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error) == CURLE_OK;
+    if (!set_ok) {
+        result.error = "curl rejected an option";
+        return result;
+    }
+
+    const CURLcode code = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    result.status = static_cast<int>(status);
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && t.stopped)) {
+        result.failed = false;
+        result.stopped_early = t.stopped;
+    } else {
+        result.error = error[0] ? error : curl_easy_strerror(code);
+    }
+    return result;
+}
+
+curl_http_scope::curl_http_scope() : previous_(&http()) { set_http_client(&client_); }
+
+curl_http_scope::~curl_http_scope() { set_http_client(previous_); }
+
+}  // namespace grumkin

@@ -1,0 +1,42 @@
+#include "platform/http.h"
+
+#include <cctype>
+
+namespace grumkin {
+
+namespace {
+
+class offline_http_client final : public http_client {
+public:
+    http_result get(const http_request&, const http_body_sink&) override {
+        http_result r;
+        r.error = "no HTTP client installed";
+        return r;
+    }
+};
+
+offline_http_client& offline_client() {
+    static offline_http_client c;
+    return c;
+}
+
+http_client* current = nullptr;
+
+bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+http_client& http() { return current ? *current : offline_client(); }
+
+void set_http_client(http_client* client) { current = client; }
+
+bool is_http_url(std::string_view url) {
+    return starts_with_ignoring_case(url, "http://") || starts_with_ignoring_case(url, "https://");
+}
+
+}  // namespace grumkin

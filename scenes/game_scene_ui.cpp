@@ -1,0 +1,103 @@
+#include "scenes/game_scene_ui.h"
+
+#include "menus/pause_menu_behaviour.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "results/results_scene.h"
+#include "scenes/game_scene.h"
+#include "scenes/menu_panels.h"
+#include "scenes/ui_builder.h"
+
+namespace grumkin {
+
+void build_game_panel(scene& s, PauseMenuBehaviour& menu, std::function<void()> pass) {
+    using namespace game_scene_names;
+    game_object& panel = ui_group(s, game_panel, nullptr, inset(0, 0, 0, 0));
+    ui_button(s, pass_control, &panel, ui_text_id::pass, pinned({1, 1}, {200, 56}, {-16, -16}), std::move(pass));
+    ui_button(s, pause_control, &panel, ui_text_id::pause, pinned({1, 0}, {200, 46}, {-16, 16}), [&menu] { menu.pause(); });
+    menu.gamepanel = &panel;
+}
+
+void lay_out_results(scene& s) {
+    using namespace results_names;
+    // Beside each seat's row: "a" along the top, "b" on the left, "c" along the bottom, "d" on the right.
+    const vec2 size{150, 32};
+    const placement by_seat[4] = {
+        pinned({0, 0}, size, {16, 16}),
+        pinned({0, 0.5f}, size, {16, -60}),
+        pinned({0, 1}, size, {16, -16}),
+        pinned({1, 0.5f}, size, {-16, -80}),
+    };
+    for (int seat = 0; seat < 4; ++seat) {
+        game_object* o = s.find(scores[seat]);
+        if (!o) continue;
+        place(*o, by_seat[seat]);
+        o->add_component<image>(ui_look::score_back).set_rounded(true);
+        if (auto* l = o->get_component<label>()) {
+            l->set_font_size(ui_look::small_font);
+            l->set_text_color(colors::white);
+        }
+    }
+    game_object* result = s.find(panel);
+    if (!result) return;
+    place(*result, centered({560, 240}));
+    auto& back = result->add_component<image>(ui_look::panel);
+    back.set_rounded(true);
+    back.set_outline(true);
+    back.set_outline_color(ui_look::panel_edge);
+    result->add_collider();
+    if (game_object* loser = s.find(loser_line)) {
+        place(*loser, inset(panel_edge, panel_edge, panel_edge, panel_edge + ui_look::button_size.y + 8));
+        if (auto* l = loser->get_component<label>()) {
+            l->set_font_size(ui_look::title_font);
+            l->set_text_color(ui_look::text);
+        }
+    }
+    if (game_object* next = s.find(new_game)) {
+        place(*next, panel_bottom(ui_look::button_size));
+        next->add_component<image>(ui_look::button).set_rounded(true);
+        if (auto* l = next->get_component<label>()) {
+            l->set_font_size(ui_look::button_font);
+            l->set_text_color(ui_look::button_text);
+        }
+    }
+}
+
+void build_pause_panels(scene& s, PauseMenuBehaviour& m) {
+    using namespace game_scene_names;
+    struct entry {
+        const char* name;
+        ui_text_id caption;
+        void (PauseMenuBehaviour::*operation)();
+    };
+    const entry buttons[] = {
+        {continue_game, ui_text_id::continue_game, &PauseMenuBehaviour::continuegame},
+        {options, ui_text_id::options, &PauseMenuBehaviour::options},
+        {how_to_play, ui_text_id::how_to_play, &PauseMenuBehaviour::enable_howtoplay},
+        {restart, ui_text_id::restart, &PauseMenuBehaviour::restartGame},
+        {store, ui_text_id::store_page, &PauseMenuBehaviour::open_buy_page},
+        {exit, ui_text_id::exit_to_menu, &PauseMenuBehaviour::exit},
+    };
+    constexpr int rows = static_cast<int>(sizeof buttons / sizeof buttons[0]);
+    const vec2 size{360, ui_look::button_size.y};
+    const float step = size.y + ui_look::gap;
+    const float top = panel_edge + panel_title_height + ui_look::gap;
+    game_object& pause = ui_panel(s, pause_panel, nullptr, centered({size.x + 2 * panel_edge, top + rows * step - ui_look::gap + panel_edge}));
+    add_panel_title(s, pause, ui_text_id::paused);
+    for (int i = 0; i < rows; ++i) {
+        const entry& b = buttons[i];
+        ui_button(s, b.name, &pause, b.caption, pinned({0.5f, 0}, size, {0, top + i * step}),
+                  [&m, op = b.operation] { (m.*op)(); });
+    }
+    pause.set_active(false);
+    m.pausepanel = &pause;
+
+    m.optionpanel = &build_options_panel(s, options_panel, [&m] { m.close_options(); });
+    m.toggleobj1 = s.find(music_toggle);
+    m.toggleobj2 = s.find(sound_toggle);
+    m.panelhowtoplay = &build_how_to_play_panel(s, how_to_play_panel, [&m] { m.disable_howtoplay(); });
+    m.panelchknet = &build_offline_panel(s, offline_panel, [&m] { m.disable_panelchknet(); });
+    m.obj_theme = &build_theme(s, theme_clip);
+}
+
+}  // namespace grumkin

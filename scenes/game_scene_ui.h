@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/scene.h"
+
+namespace grumkin {
+
+class PauseMenuBehaviour;
+
+// The game scene's UI beside the table, in the order it is drawn.
+
+/// The in-game panel over the whole screen: the pass control (bottom right) and the pause control
+/// (top right). The panel itself draws nothing and takes no touches, so the cards stay reachable.
+void build_game_panel(scene& s, PauseMenuBehaviour& menu, std::function<void()> pass);
+
+/// Places the result part's objects: the score labels by their seats, the result panel centred.
+void lay_out_results(scene& s);
+
+/// The pause panel, the options panel, the how-to-play panel, the off-line panel and the theme
+/// music, all wired to `menu`; the panels hidden.
+void build_pause_panels(scene& s, PauseMenuBehaviour& menu);
+
+}  // namespace grumkin

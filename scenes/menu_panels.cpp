@@ -1,0 +1,73 @@
+#include "scenes/menu_panels.h"
+
+#include "platform/audio.h"
+#include "platform/ui/label.h"
+#include "scenes/ui_builder.h"
+
+namespace grumkin {
+
+namespace {
+constexpr float title_height = panel_title_height;
+constexpr float edge = panel_edge;
+void title(scene& s, game_object& panel, ui_text_id text) { add_panel_title(s, panel, text); }
+placement bottom_button(float x_offset = 0) { return panel_bottom(ui_look::button_size, x_offset); }
+}  // namespace
+
+void add_panel_title(scene& s, game_object& panel, ui_text_id text) {
+    std::string name = panel.name() + "_title";
+    // Across the top of the panel, less its edges.
+    const placement top{{0, 0}, {1, 0}, {0.5f, 0}, {0, edge}, {-2 * edge, title_height}};
+    game_object& t = ui_arabic_label(s, name.c_str(), &panel, text, top, ui_look::title_font);
+    t.get_component<label>()->set_alignment(text_align::center);
+}
+
+placement panel_bottom(vec2 size, float x_offset) { return pinned({0.5f, 1}, size, {x_offset, -panel_edge}); }
+
+game_object& build_options_panel(scene& s, const char* name, std::function<void()> close) {
+    game_object& panel = ui_panel(s, name, nullptr, centered({440, 300}));
+    title(s, panel, ui_text_id::options);
+    const vec2 row{360, 46};
+    ui_toggle(s, music_toggle_name, &panel, ui_text_id::music, centered(row, {0, -28}));
+    ui_toggle(s, sound_toggle_name, &panel, ui_text_id::sound, centered(row, {0, 28}));
+    ui_button(s, close_options_name, &panel, ui_text_id::close, bottom_button(), std::move(close));
+    panel.set_active(false);
+    return panel;
+}
+
+game_object& build_how_to_play_panel(scene& s, const char* name, std::function<void()> close) {
+    game_object& panel = ui_panel(s, name, nullptr, inset(24, 16, 24, 16));
+    title(s, panel, ui_text_id::how_to_play);
+    ui_arabic_label(s, how_to_play_text_name, &panel, ui_text_id::how_to_play_text,
+                    inset(edge + 8, edge + title_height + 8, edge + 8, edge + ui_look::button_size.y + 8), ui_look::body_font);
+    ui_button(s, close_how_to_play_name, &panel, ui_text_id::close, bottom_button(), std::move(close));
+    panel.set_active(false);
+    return panel;
+}
+
+game_object& build_offline_panel(scene& s, const char* name, std::function<void()> dismiss, const char* retry_name,
+                                 std::function<void()> retry) {
+    game_object& panel = ui_panel(s, name, nullptr, centered({600, 260}));
+    game_object& text = ui_arabic_label(s, offline_text_name, &panel, ui_text_id::offline_message,
+                                        inset(edge + 8, edge + 8, edge + 8, edge + ui_look::button_size.y + 8), 22);
+    text.get_component<label>()->set_alignment(text_align::center);
+    const vec2 half{260, ui_look::button_size.y};
+    if (retry_name) {
+        ui_button(s, offline_dismiss_name, &panel, ui_text_id::offline_dismiss, pinned({0.5f, 1}, half, {140, -edge}),
+                  std::move(dismiss));
+        ui_button(s, retry_name, &panel, ui_text_id::retry, pinned({0.5f, 1}, half, {-140, -edge}), std::move(retry));
+    } else {
+        ui_button(s, offline_dismiss_name, &panel, ui_text_id::offline_dismiss, bottom_button(), std::move(dismiss));
+    }
+    panel.set_active(false);
+    return panel;
+}
+
+game_object& build_theme(scene& s, const char* clip) {
+    game_object& o = s.create_object(theme_object_name);
+    auto& source = o.add_component<audio_source>(clip);
+    source.set_loop(true);
+    source.set_play_on_start(true);
+    return o;
+}
+
+}  // namespace grumkin

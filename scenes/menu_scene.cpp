@@ -1,0 +1,78 @@
+#include "scenes/menu_scene.h"
+
+#include "menus/menu_behaviour.h"
+#include "platform/ui/label.h"
+#include "scenes/menu_panels.h"
+#include "scenes/ui_builder.h"
+
+namespace grumkin {
+
+void build_menu_scene(scene& s) {
+    using namespace menu_scene_names;
+    MenuBehaviour& m = s.create_object(menu).add_component<MenuBehaviour>();
+
+    // Seven buttons in a column.
+    constexpr int rows = 7;
+    const float step = ui_look::button_size.y + ui_look::gap;
+    game_object& main = ui_panel(s, main_panel, nullptr,
+                                 centered({ui_look::button_size.x + 2 * panel_edge, rows * step - ui_look::gap + 2 * panel_edge}));
+    struct entry {
+        const char* name;
+        ui_text_id caption;
+        void (MenuBehaviour::*operation)();
+    };
+    const entry buttons[rows] = {
+        {start, ui_text_id::start, &MenuBehaviour::startGame},
+        {options, ui_text_id::options, &MenuBehaviour::enable_options},
+        {how_to_play, ui_text_id::how_to_play, &MenuBehaviour::enable_howtoplay},
+        {high_score, ui_text_id::high_score, &MenuBehaviour::enable_highscore},
+        {about, ui_text_id::about, &MenuBehaviour::enable_pp},
+        {store, ui_text_id::store_page, &MenuBehaviour::open_buy_page},
+        {quit, ui_text_id::quit, &MenuBehaviour::exit},
+    };
+    for (int i = 0; i < rows; ++i) {
+        const entry& b = buttons[i];
+        ui_button(s, b.name, &main, b.caption, pinned({0.5f, 0}, ui_look::button_size, {0, panel_edge + i * step}),
+                  [&m, op = b.operation] { (m.*op)(); });
+    }
+
+    // The continue control takes the right half of the start row, first in reading order; MenuBehaviour
+    // shows it and gives start the left half when a game is kept.
+    const vec2 half{(ui_look::button_size.x - ui_look::gap) / 2, ui_look::button_size.y};
+    m.start_control = s.find(start);
+    m.continue_control = &ui_button(s, continue_kept, &main, ui_text_id::continue_game,
+                                    pinned({0.5f, 0}, half, {(half.x + ui_look::gap) / 2, panel_edge}),
+                                    [&m] { m.continue_kept_game(); });
+    m.continue_control->set_active(false);
+
+    m.paneloptions = &build_options_panel(s, options_panel, [&m] { m.disable_options(); });
+    m.toggleobj1 = s.find(music_toggle);
+    m.toggleobj2 = s.find(sound_toggle);
+    m.panelhowtoplay = &build_how_to_play_panel(s, how_to_play_panel, [&m] { m.disable_howtoplay(); });
+
+    game_object& scores = ui_panel(s, high_score_panel, nullptr, centered({600, 240}));
+    add_panel_title(s, scores, ui_text_id::high_score);
+    game_object& line = ui_plain_label(
+        s, high_score_text, &scores, "",
+        inset(panel_edge, panel_edge + panel_title_height + 8, panel_edge, panel_edge + ui_look::button_size.y + 8), 22);
+    ui_button(s, close_high_score, &scores, ui_text_id::close, panel_bottom(ui_look::button_size), [&m] { m.disable_highscore(); });
+    scores.set_active(false);
+    m.panelhighscore = &scores;
+    m.txthighscore = &line;
+
+    game_object& info = ui_panel(s, info_panel, nullptr, inset(24, 16, 24, 16));
+    add_panel_title(s, info, ui_text_id::about);
+    ui_arabic_label(s, info_text, &info, ui_text_id::about_text,
+                    inset(panel_edge + 8, panel_edge + panel_title_height + 8, panel_edge + 8,
+                          panel_edge + ui_look::button_size.y + 8),
+                    ui_look::body_font);
+    ui_button(s, close_info, &info, ui_text_id::close, panel_bottom(ui_look::button_size), [&m] { m.disable_pp(); });
+    info.set_active(false);
+    m.panelpp = &info;
+
+    m.panelchknet = &build_offline_panel(s, offline_panel, [&m] { m.disable_panelchknet(); }, offline_retry,
+                                         [&m] { m.main_menu(); });
+    m.obj_theme = &build_theme(s, theme_clip);
+}
+
+}  // namespace grumkin

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "menus/online_probe.h"
+#include "platform/headless/loopback_http_server.h"
+
+extern char** environ;
+
+namespace grumkin {
+namespace {
+
+struct run_result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The game as support staff run it; arguments go straight to exec, as typed, no shell.
+run_result run_game(const std::vector<std::string>& args) {
+    const std::string base = ::testing::TempDir() + "check_online_" + std::to_string(getpid());
+    const std::string out = base + ".out", err = base + ".err";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> all = {GRUMKIN_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, GRUMKIN_BINARY, &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    int raw = 0;
+    if (spawned != 0 || waitpid(pid, &raw, 0) != pid) return {-1, "", "spawn failed"};
+    run_result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return r;
+}
+
+TEST(check_online_command, prints_what_the_probe_sees_with_the_matching_exit_status) {
+    loopback_http_server server;
+    server.answer("/ok", 200, "hello online world\n");
+    server.answer("/other", 200, "<html>a portal's login page</html>");
+    server.answer("/late", 200, std::string(78, '.') + "online");
+    server.answer("/gone", 404, "online");
+    server.redirect("/moved", 302, "/ok");
+    server.redirect("/away", 302, "file:///etc/hostname");
+    server.answer("/default-marker", 200, probe_config().marker + "\n");
+    refused_port nobody;
+
+    struct command_case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* out;
+        int status;
+    };
+    const std::vector<command_case> cases = {
+        {"marker found", {"--check-online", "--probe-url", server.url("/ok"), "--probe-marker", "online"}, "online\n", 0},
+        {"flags in any order", {"--probe-marker", "online", "--probe-url", server.url("/ok"), "--check-online"}, "online\n", 0},
+        {"redirect followed", {"--check-online", "--probe-url", server.url("/moved"), "--probe-marker", "online"}, "online\n", 0},
+        {"the build's marker", {"--check-online", "--probe-url", server.url("/default-marker")}, "online\n", 0},
+        {"other page", {"--check-online", "--probe-url", server.url("/other"), "--probe-marker", "online"},
+         "offline (marker missing)\n", 1},
+        {"marker past 80 characters", {"--check-online", "--probe-url", server.url("/late"), "--probe-marker", "online"},
+         "offline (marker missing)\n", 1},
+        {"refused status", {"--check-online", "--probe-url", server.url("/gone"), "--probe-marker", "online"},
+         "offline (no text)\n", 1},
+        {"redirect to a file", {"--check-online", "--probe-url", server.url("/away"), "--probe-marker", "online"},
+         "offline (no text)\n", 1},
+        {"nothing listening", {"--check-online", "--probe-url", nobody.url("/ok"), "--probe-marker", "online"},
+         "offline (no text)\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const run_result r = run_game(c.args);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(check_online_command, comes_back_from_a_server_that_never_answers) {
+    loopback_http_server server;
+    server.stall("/silent");
+    const auto start = std::chrono::steady_clock::now();
+    const run_result r = run_game({"--check-online", "--probe-url", server.url("/silent"), "--probe-marker", "x"});
+    EXPECT_EQ(r.out, "offline (no text)\n");
+    EXPECT_EQ(r.status, 1);
+    // A hang guard, not a speed target.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(server.requests(), 1u);
+}
+
+TEST(check_online_command, a_bad_probe_flag_is_a_clear_error_with_status_2) {
+    struct flag_case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<flag_case> cases = {
+        {{"--check-online", "--probe-url"}, "--probe-url needs an http or https address"},
+        {{"--check-online", "--probe-url", ""}, "--probe-url needs an http or https address"},
+        {{"--check-online", "--probe-url", "ftp://127.0.0.1/x"}, "--probe-url needs an http or https address"},
+        {{"--check-online", "--probe-url", "file:///etc/hostname"}, "--probe-url needs an http or https address"},
+        {{"--check-online", "--probe-marker"}, "--probe-marker needs a non-empty text"},
+        {{"--probe-marker", "", "--check-online"}, "--probe-marker needs a non-empty text"},
+        {{"--check-online", "--simulate", "1"}, "--check-online and --simulate go apart"},
+        {{"--check-online", "--probe-urls", "http://127.0.0.1/"}, "unknown option '--probe-urls'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const run_result r = run_game(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace grumkin
