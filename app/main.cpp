@@ -29,13 +29,14 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs(
-        "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose]]\n"
+        "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose] [--kill-every F]]\n"
         "               [--probe-url URL] [--probe-marker TEXT] [--check-online] [--store-url URL]\n"
         "  (no option)     start a game from the menu headless and print the deal\n"
         "  --simulate N    play N whole games headless with a bot on seat a; exit status 0 when no\n"
         "                  invariant was broken\n"
         "  --seed S        seed of the simulation's random draws (default: random)\n"
         "  --verbose       one line per simulated game\n"
+        "  --kill-every F  kill the simulated game about every F frames and restart it from the store\n"
         "  --data-dir DIR  where the game keeps its store\n"
         "  --probe-url URL      page the on-line probe fetches this run (http or https)\n"
         "  --probe-marker TEXT  text the page's first 80 characters must contain this run\n"
@@ -49,6 +50,7 @@ struct options {
     std::optional<long long> simulate;
     std::optional<unsigned long long> seed;
     bool verbose = false;
+    std::optional<long long> kill_every;
     std::optional<std::string> data_dir;
     std::optional<std::string> probe_url;
     std::optional<std::string> probe_marker;
@@ -122,14 +124,21 @@ std::optional<options> parse(int argc, char** argv) {
             o.check_online = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--kill-every") {
+            if (!parse_number(value, 1, 100000000, n)) {
+                std::fprintf(stderr, "grumkin: --kill-every needs a number of frames from 1 to 100000000\n");
+                return std::nullopt;
+            }
+            o.kill_every = n;
+            ++i;
         } else {
             std::fprintf(stderr, "grumkin: unknown option '%s'\n", arg.c_str());
             usage(stderr);
             return std::nullopt;
         }
     }
-    if ((o.seed || o.verbose) && !o.simulate) {
-        std::fprintf(stderr, "grumkin: --seed and --verbose go with --simulate\n");
+    if ((o.seed || o.verbose || o.kill_every) && !o.simulate) {
+        std::fprintf(stderr, "grumkin: --seed, --verbose and --kill-every go with --simulate\n");
         return std::nullopt;
     }
     if (o.check_online && o.simulate) {
@@ -159,9 +168,14 @@ int simulate(const options& o) {
     so.games = static_cast<int>(*o.simulate);
     so.seed = o.seed ? *o.seed : random_source().range(0, INT32_MAX);
     if (o.probe_url) so.probe_url = probe_config().url, so.probe_marker = probe_config().marker;
+    if (o.kill_every) so.kill_every = static_cast<int>(*o.kill_every);
     if (o.verbose) std::printf("seed %llu\n", static_cast<unsigned long long>(so.seed));
     const auto report = [](const std::string& line) { std::printf("violation: %s\n", line.c_str()); };
-    const auto game_line = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+    // Flushed line by line: a run that is killed still shows how far it got.
+    const auto game_line = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
     const simulation_result r = run_simulation(so, report, o.verbose ? std::function<void(const std::string&)>(game_line)
                                                                      : std::function<void(const std::string&)>());
     rusage usage{};
@@ -170,6 +184,9 @@ int simulate(const options& o) {
                 static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::printf("probe: %s; %zu probes served, %d trips through the pause menu\n", r.probe.c_str(), r.probes_served,
                 r.tours);
+    if (so.kill_every > 0 || r.continued > 0)
+        std::printf("%d kills, %d restarts continued the kept game, %d games killed before anything was kept\n",
+                    r.kills, r.continued, r.abandoned);
     std::printf("%d games, %d violations, %d/%d/%d/%d lost by a/b/c/d, %.1f games/s\n", r.games, r.violations,
                 r.lost[0], r.lost[1], r.lost[2], r.lost[3], r.seconds > 0 ? r.games / r.seconds : 0.0);
     return r.violations == 0 ? 0 : 1;
