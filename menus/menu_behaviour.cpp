@@ -7,7 +7,6 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/ui/label.h"
-#include "platform/ui/rect_transform.h"
 #include "results/loss_record.h"
 
 namespace grumkin {
@@ -43,13 +42,6 @@ void MenuBehaviour::offer_kept_game() {
     // A damaged kept game is logged and deleted here, and only a new game is offered.
     const bool kept = snapshot_keeper::saved_game().has_value();
     show(continue_control, kept);
-    auto* start_rect = start_control ? start_control->get_component<rect_transform>() : nullptr;
-    auto* continue_rect = continue_control ? continue_control->get_component<rect_transform>() : nullptr;
-    if (kept && start_rect && continue_rect) {
-        const vec2 p = continue_rect->anchored_position();
-        start_rect->set_anchored_position({-p.x, p.y});
-        start_rect->set_size_delta(continue_rect->size_delta());
-    }
 }
 
 void MenuBehaviour::startGame() {

@@ -18,9 +18,7 @@ public:
     game_object* panelhighscore = nullptr;
     game_object* txthighscore = nullptr;
     game_object* panelchknet = nullptr;
-    /// The start control, and the control that continues the kept game: shown beside start, which then
-    /// takes the mirror of its place, only when a kept game passes its checks.
-    game_object* start_control = nullptr;
+    /// The control that continues the kept game, beside start; shown only when a kept game passes its checks.
     game_object* continue_control = nullptr;
 
     /// Set by the start-time probe when it passes; never set back.

@@ -94,7 +94,8 @@ std::string check_pause_state(pause_state expect) {
         case pause_state::options:
             if (expect == pause_state::paused ? !paused : !options_open) return "pause menu shows the wrong panels";
             if (e.time_scale() != 0.0f) return "paused at time scale " + std::to_string(e.time_scale());
-            if (!card_state::stop_playing) return "paused with play not stopped";
+            // A game that ends in the frame of the pause clears the flag for its result panel.
+            if (!card_state::stop_playing && !card_state::game_ended) return "paused with play not stopped";
             return {};
     }
     return {};

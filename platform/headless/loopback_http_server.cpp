@@ -1,6 +1,7 @@
 #include "platform/headless/loopback_http_server.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -28,6 +29,7 @@ const char* reason(int status) {
         case 303: return "See Other";
         case 307: return "Temporary Redirect";
         case 308: return "Permanent Redirect";
+        case 400: return "Bad Request";
         case 404: return "Not Found";
         case 405: return "Method Not Allowed";
         case 500: return "Internal Server Error";
@@ -62,11 +64,23 @@ int bind_ephemeral(std::uint16_t& port) {
     return fd;
 }
 
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
 std::string status_head(int status, const std::vector<std::pair<std::string, std::string>>& headers,
                         const std::string* content_length) {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
-    for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
-    if (content_length) head += "Content-Length: " + *content_length + "\r\n";
+    bool has_length = false;
+    for (const auto& [name, value] : headers) {
+        head += name + ": " + value + "\r\n";
+        has_length = has_length || equal_ignoring_case(name, "content-length");
+    }
+    // A route's own Content-Length wins, so a test can promise more than the body holds.
+    if (content_length && !has_length) head += "Content-Length: " + *content_length + "\r\n";
     head += "Connection: close\r\n\r\n";
     return head;
 }
@@ -262,7 +276,10 @@ void loopback_http_server::handle(int fd) {
         r.status = 404;
         r.body = "not found\n";
     }
-    if (method != "GET" && method != "HEAD") {
+    if (path.empty() || path[0] != '/') {
+        r = loopback_route{};
+        r.status = 400;
+    } else if (method != "GET" && method != "HEAD") {
         r = loopback_route{};
         r.status = 405;
         r.headers = {{"Allow", "GET, HEAD"}};

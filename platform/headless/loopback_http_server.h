@@ -25,7 +25,8 @@ struct loopback_route {
     style how = style::answer;
     int status = 200;
     std::string body;  // for `endless`: the text repeated for ever
-    std::vector<std::pair<std::string, std::string>> headers;  // Location for redirects, ...
+    /// Location for redirects, ...; a Content-Length here replaces the true one.
+    std::vector<std::pair<std::string, std::string>> headers;
     std::size_t piece_bytes = 3;  // trickle and endless
     int pause_ms = 2;             // between pieces
 };

@@ -446,11 +446,9 @@ TEST_F(kept_game_menu, continue_is_offered_beside_start_only_for_a_kept_game_tha
         EXPECT_TRUE(control(menu_scene_names::start).active_self()) << "a new game is always offered";
         const rect start = control(menu_scene_names::start).get_component<rect_transform>()->screen_rect();
         const rect next = control(menu_scene_names::continue_kept).get_component<rect_transform>()->screen_rect();
-        if (c.offered) {
-            EXPECT_LE(start.x + start.w, next.x) << "side by side, continue on the right, first in reading order";
-            EXPECT_EQ(start.y, next.y);
-            EXPECT_EQ(start.w, next.w);
-        }
+        EXPECT_EQ(start.x, next.x);
+        EXPECT_LT(next.y + next.h, start.y) << "continue right above start";
+        EXPECT_LT(start.y - (next.y + next.h), next.h) << "beside it, not a row away";
         EXPECT_EQ(platform.log().contains(c.logged ? c.logged : "kept game refused"), c.logged != nullptr);
         if (c.logged) {
             EXPECT_EQ(snapshots().load_snapshot(), std::nullopt);

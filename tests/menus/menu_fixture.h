@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "menus/menu_behaviour.h"
+#include "menus/online_probe.h"
+#include "menus/pause_menu_behaviour.h"
+#include "platform/curl/curl_http_client.h"
+#include "platform/headless/loopback_http_server.h"
+#include "platform/headless/recording_url_opener.h"
+#include "platform/memory_kv_store.h"
+#include "platform/prefs.h"
+#include "scenes/menu_scene.h"
+#include "tests/support/game_fixture.h"
+
+namespace grumkin::testing {
+
+/// Both scenes on the headless platform with a fresh store, the real HTTP client and a page on
+/// loopback that passes the probe (until a test points the probe elsewhere).
+class menu_fixture : public game_fixture {
+protected:
+    static constexpr const char* marker = "probe-ok";
+
+    prefs_scope store{std::make_unique<memory_kv_store>()};
+    curl_http_scope curl;
+    loopback_http_server server;
+    recording_url_opener urls;
+    probe_settings saved_probe = probe_config();
+
+    void SetUp() override {
+        game_fixture::SetUp();
+        set_audio_paused(false);
+        server.answer("/ok", 200, std::string("<html>") + marker + "</html>");
+        server.answer("/other", 200, "a page without the text looked for");
+        probe_config() = {server.url("/ok"), marker};
+    }
+    void TearDown() override { probe_config() = saved_probe; }
+
+    /// The probe finds the device on line.
+    void online() { probe_config().url = server.url("/ok"); }
+    /// The probe reads a page without the marker.
+    void wrong_page() { probe_config().url = server.url("/other"); }
+    /// Nothing listens where the probe looks: off line at once.
+    void offline() { probe_config().url = nothing.url("/"); }
+
+    void load_menu() {
+        platform.eng().load_scene(menu_scene_names::scene);
+        platform.step();
+    }
+    /// Loads the game scene and runs its first frame, as `start_game` does.
+    void load_game() { start_game(); }
+
+    bool shown(const char* name) {
+        const game_object* o = platform.current().find(name);
+        return o && o->active_in_hierarchy();
+    }
+    void press(const char* name) {
+        platform.tap(name);
+        platform.step();
+    }
+    void press_back() {
+        platform.eng().press_back();
+        platform.step();
+    }
+    const std::string& scene_name() { return platform.current().name(); }
+    MenuBehaviour& menu() { return *platform.current().find(menu_scene_names::menu)->get_component<MenuBehaviour>(); }
+    PauseMenuBehaviour& pause_menu() {
+        return *platform.current().find(game_scene_names::pause_menu)->get_component<PauseMenuBehaviour>();
+    }
+    toggle& toggle_on(const char* name) { return *platform.current().find(name)->get_component<toggle>(); }
+    audio_source& theme() { return *platform.current().find(game_scene_names::theme)->get_component<audio_source>(); }
+
+    refused_port nothing;
+};
+
+}  // namespace grumkin::testing

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
+#include "tests/menus/menu_fixture.h"
+
+namespace grumkin {
+namespace {
+
+// Lines need this much height for their font size.
+constexpr float line_height = 1.25f;
+constexpr float slack = 0.5f;
+
+bool inside(const rect& inner, const rect& outer) {
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.w <= outer.x + outer.w + slack &&
+           inner.y + inner.h <= outer.y + outer.h + slack;
+}
+
+bool overlap(const rect& a, const rect& b) {
+    return a.x < b.x + b.w - slack && b.x < a.x + a.w - slack && a.y < b.y + b.h - slack && b.y < a.y + a.h - slack;
+}
+
+std::string str(const rect& r) {
+    return "{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + ", " +
+           std::to_string(r.h) + "}";
+}
+
+struct layout_case {
+    const char* scene;
+    int width, height;
+};
+
+class scene_layout : public testing::menu_fixture, public ::testing::WithParamInterface<layout_case> {};
+
+TEST_P(scene_layout, every_panel_fits_the_screen_its_controls_fit_their_panel_and_every_text_is_readable_and_fits) {
+    const layout_case c = GetParam();
+    set_screen_size(c.width, c.height);
+    if (std::string(c.scene) == menu_scene_names::scene)
+        load_menu();
+    else
+        load_game();
+    // Every panel shown at once, so each one is measured; the Arabic texts are written, then laid out.
+    for (const auto& o : platform.current().objects()) o->set_active(true);
+    platform.step(2);
+    force_update_canvases();
+
+    const rect screen{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
+    int labels = 0;
+    for (const auto& o : platform.current().objects()) {
+        const auto* r = o->get_component<rect_transform>();
+        if (!r) continue;
+        const rect box = r->screen_rect();
+        EXPECT_TRUE(inside(box, screen)) << o->name() << " " << str(box) << " leaves the screen";
+        if (const rect_transform* parent = r->parent_rect()) {
+            EXPECT_TRUE(inside(box, parent->screen_rect())) << o->name() << " " << str(box) << " leaves its panel";
+        }
+
+        if (const auto* l = o->get_component<label>()) {
+            ++labels;
+            EXPECT_GE(l->font_size(), 16) << o->name();
+            const float needed = static_cast<float>(l->lines().size()) * l->font_size() * line_height;
+            EXPECT_LE(needed, box.h + slack) << o->name() << ": " << l->lines().size() << " lines in " << str(box);
+            for (const auto& line : l->lines()) EXPECT_LE(line.width, box.w + slack) << o->name();
+        }
+
+        // Controls of one panel do not lie on one another.
+        if (!o->has_collider() || !o->parent()) continue;
+        for (const game_object* sibling : o->parent()->children()) {
+            if (sibling == o.get() || !sibling->has_collider()) continue;
+            const auto* sr = sibling->get_component<rect_transform>();
+            if (sr && sibling->name() > o->name()) {
+                EXPECT_FALSE(overlap(box, sr->screen_rect())) << o->name() << " lies on " << sibling->name();
+            }
+        }
+    }
+    EXPECT_GT(labels, 10) << "the scene's texts were measured";
+}
+
+TEST_P(scene_layout, every_touchable_object_has_a_name_of_its_own) {
+    // Touches reach objects by name: a second touchable object of the same name would never be reached.
+    const layout_case c = GetParam();
+    set_screen_size(c.width, c.height);
+    if (std::string(c.scene) == menu_scene_names::scene)
+        load_menu();
+    else
+        load_game();
+    std::set<std::string> names;
+    for (const auto& o : platform.current().objects()) {
+        if (o->has_collider()) {
+            EXPECT_TRUE(names.insert(o->name()).second) << o->name();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(both_scenes_two_screens, scene_layout,
+                         ::testing::Values(layout_case{menu_scene_names::scene, 1280, 720},
+                                           layout_case{menu_scene_names::scene, 800, 480},
+                                           layout_case{game_scene_names::scene, 1280, 720},
+                                           layout_case{game_scene_names::scene, 800, 480}),
+                         [](const auto& info) {
+                             return std::string(info.param.scene) + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+}  // namespace
+}  // namespace grumkin
