@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include "app/data_dir.h"
+#include "app/window_flags.h"
 #include "game/card_state.h"
 #include "menus/online_probe.h"
 #include "menus/store_page.h"
@@ -31,7 +32,6 @@ void usage(std::FILE* out) {
     std::fputs(
         "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose] [--kill-every F]]\n"
         "               [--probe-url URL] [--probe-marker TEXT] [--check-online] [--store-url URL]\n"
-        "  (no option)     start a game from the menu headless and print the deal\n"
         "  --simulate N    play N whole games headless with a bot on seat a; exit status 0 when no\n"
         "                  invariant was broken\n"
         "  --seed S        seed of the simulation's random draws (default: random)\n"
@@ -44,6 +44,7 @@ void usage(std::FILE* out) {
         "  --check-online       run one probe, print online, offline (no text) or offline (marker\n"
         "                       missing); exit status 0 only when online\n",
         out);
+    window_usage(out);
 }
 
 struct options {
@@ -56,6 +57,7 @@ struct options {
     std::optional<std::string> probe_marker;
     std::optional<std::string> store_url;
     bool check_online = false;
+    window_run_options window;
 };
 
 bool parse_number(const char* text, long long min, long long max, long long& out) {
@@ -131,16 +133,29 @@ std::optional<options> parse(int argc, char** argv) {
             }
             o.kill_every = n;
             ++i;
+        } else if (arg == "--version") {
+            std::printf("%s\n", version_line());
+            std::exit(0);
+        } else if (std::string error; parse_window_flag(i, argc, argv, o.window, error)) {
+            if (!error.empty()) {
+                std::fprintf(stderr, "grumkin: %s\n", error.c_str());
+                return std::nullopt;
+            }
         } else {
             std::fprintf(stderr, "grumkin: unknown option '%s'\n", arg.c_str());
             usage(stderr);
             return std::nullopt;
         }
     }
-    if ((o.seed || o.verbose || o.kill_every) && !o.simulate) {
-        std::fprintf(stderr, "grumkin: --seed, --verbose and --kill-every go with --simulate\n");
+    if ((o.verbose || o.kill_every) && !o.simulate) {
+        std::fprintf(stderr, "grumkin: --verbose and --kill-every go with --simulate\n");
         return std::nullopt;
     }
+    if (std::string error; !o.simulate && !check_window_flags(o.window, o.seed.has_value(), error)) {
+        std::fprintf(stderr, "grumkin: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    if (o.seed) o.window.seed = *o.seed;
     if (o.check_online && o.simulate) {
         std::fprintf(stderr, "grumkin: --check-online and --simulate go apart\n");
         return std::nullopt;
@@ -192,34 +207,6 @@ int simulate(const options& o) {
     return r.violations == 0 ? 0 : 1;
 }
 
-/// Until the window exists the game runs headless: the menu (which probes), its start control, the
-/// deal with its glides, then the table printed.
-int deal_headless() {
-    engine& e = engine::get();
-    register_game_scenes();
-    e.load_scene(menu_scene_names::scene);
-    e.frame(1.0f / 60.0f);
-    e.touch(menu_scene_names::start);
-    e.frame(1.0f / 60.0f);
-    if (!e.current_scene() || e.current_scene()->name() != game_scene_names::scene) {
-        std::printf("Grumkin: the on-line probe did not pass (%s), so no game starts; see --check-online\n",
-                    probe_config().url.c_str());
-        return 1;
-    }
-    for (int frame = 0; frame < 600; ++frame) e.frame(1.0f / 60.0f);
-    std::printf("Grumkin: a game dealt headless (the window comes later)\n");
-    for (const char* seat : {"a", "b", "c", "d"}) {
-        std::string by_slot[14];
-        for (int n = 1; n <= card_state::card_count; ++n)
-            if (card_state::card_owner[n - 1] == seat) by_slot[card_state::card_location[n - 1]] = card_state::card_name[n - 1];
-        std::printf("%s:", seat);
-        for (int s = 1; s <= 13; ++s)
-            if (!by_slot[s].empty()) std::printf(" [%s]", by_slot[s].c_str());
-        std::printf("\n");
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,7 +223,7 @@ int main(int argc, char** argv) {
     // A simulation keeps its loss record in memory unless told where: it must not add its games
     // to the player's own record.
     prefs_scope store(o->simulate && !o->data_dir ? std::make_unique<memory_kv_store>() : open_game_store(o->data_dir));
-    const int status = o->simulate ? simulate(*o) : deal_headless();
+    const int status = o->simulate ? simulate(*o) : run_window(o->window);
     install_arabic_shaper(nullptr);
     return status;
 }

@@ -17,7 +17,7 @@ void engine::reset() {
     time_ = 0.0;
     frame_ = 0;
     touches_.clear();
-    back_pending_ = back_down_ = quit_ = false;
+    back_pending_ = back_down_ = quit_ = keep_awake_ = false;
     log_ = &default_log_;
 }
 
@@ -33,6 +33,13 @@ void engine::load_scene(std::string name) {
 void engine::log(std::string_view line) { log_->write(line); }
 
 void engine::set_log_sink(log_sink* sink) { log_ = sink ? sink : &default_log_; }
+
+std::optional<double> engine::seconds_to_next_wake() const {
+    if (!scene_ || time_scale_ <= 0.0f) return std::nullopt;
+    const auto wake = scene_->sequences().next_wake_after(time_);
+    if (!wake) return std::nullopt;
+    return (*wake - time_) / time_scale_;
+}
 
 void engine::touch(std::string object_name) { touches_.push_back(std::move(object_name)); }
 
@@ -74,6 +81,7 @@ void engine::deliver_touches() {
 void engine::frame(float real_seconds) {
     apply_pending_load();
     ++frame_;
+    keep_awake_ = false;
     delta_time_ = real_seconds * time_scale_;
     time_ += delta_time_;
     back_down_ = back_pending_;

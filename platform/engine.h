@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,14 @@ public:
     void press_back() { back_pending_ = true; }
     bool back_key_down() const { return back_down_; }
 
+    /// Real seconds from now until the next timed wait of the scene's sequences ends, at the
+    /// current time scale; nothing when none is due (none waits, or the clock stands at scale 0).
+    std::optional<double> seconds_to_next_wake() const;
+    /// Asked by anything that changes the picture without moving an object (a panel animating),
+    /// so that the frame loop does not fall asleep; holds for the frame in which it is asked.
+    void keep_awake() { keep_awake_ = true; }
+    bool keep_awake_requested() const { return keep_awake_; }
+
     void quit() { quit_ = true; }
     bool quit_requested() const { return quit_; }
 
@@ -85,6 +94,7 @@ private:
     bool back_pending_ = false;
     bool back_down_ = false;
     bool quit_ = false;
+    bool keep_awake_ = false;
 };
 
 }  // namespace grumkin

@@ -7,6 +7,7 @@
 
 #include "platform/component.h"
 #include "platform/kinematic_body.h"
+#include "platform/ui/vec2.h"
 #include "platform/vec3.h"
 
 namespace grumkin {
@@ -48,9 +49,14 @@ public:
     kinematic_body& add_body();
     kinematic_body* body() const { return body_.get(); }
 
-    /// Touchable by a touch that lands on it.
-    void add_collider() { collider_ = true; }
+    /// Touchable by a touch that lands on it. A world object's collider is a `size` rectangle
+    /// (width along x, height along y) centred on its position, in the plane at its z.
+    void add_collider(vec2 size = {}) {
+        collider_ = true;
+        collider_size_ = size;
+    }
     bool has_collider() const { return collider_; }
+    vec2 collider_size() const { return collider_size_; }
 
 private:
     void attach(std::unique_ptr<component> c);
@@ -59,6 +65,7 @@ private:
     std::string name_;
     bool active_ = true;
     bool collider_ = false;
+    vec2 collider_size_{};
     game_object* parent_ = nullptr;
     std::vector<game_object*> children_;
     vec3 position_{};

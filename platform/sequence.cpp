@@ -118,6 +118,16 @@ void sequence_runner::clear() {
     entries_.clear();
 }
 
+std::optional<double> sequence_runner::next_wake_after(double now) const {
+    std::optional<double> next;
+    for (const auto& e : entries_) {
+        if (!e.h || e.stop_requested) continue;
+        const double t = e.h.promise().wake_time;
+        if (t > now + time_epsilon && (!next || t < *next)) next = t;
+    }
+    return next;
+}
+
 std::size_t sequence_runner::size() const {
     std::size_t n = 0;
     for (const auto& e : entries_)

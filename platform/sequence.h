@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "platform/coro.h"
@@ -91,6 +92,9 @@ public:
     void resume_due(double now, std::uint64_t frame);
     void clear();
     std::size_t size() const;
+    /// The earliest game time after `now` at which a sequence's wait ends; nothing when every
+    /// sequence waits for a frame only (or none runs).
+    std::optional<double> next_wake_after(double now) const;
 
 private:
     struct entry {

@@ -11,6 +11,7 @@
 #include "menus/pause_menu_behaviour.h"
 #include "results/results_scene.h"
 #include "scenes/game_scene_ui.h"
+#include "scenes/table_camera.h"
 #include "scenes/menu_scene.h"
 #include "text/arabic_text.h"
 #include "text/ui_texts.h"
@@ -20,6 +21,7 @@ namespace grumkin {
 void build_game_scene(scene& s) {
     // The card table comes first, so the clock runs at game speed before the deal starts.
     s.create_object(game_scene_names::table).add_component<card_state>();
+    build_table_camera(s);
 
     std::vector<game_object*> cards;
     cards.reserve(card_state::card_count);
@@ -27,7 +29,7 @@ void build_game_scene(scene& s) {
         game_object& card = s.create_object(name);
         card.set_position(deck_point);
         card.add_body();
-        card.add_collider();
+        card.add_collider(card_size);
         cards.push_back(&card);
     }
     Touchevents* first = nullptr;

@@ -14,19 +14,24 @@ void build_game_panel(scene& s, PauseMenuBehaviour& menu, std::function<void()> 
     using namespace game_scene_names;
     game_object& panel = ui_group(s, game_panel, nullptr, inset(0, 0, 0, 0));
     ui_button(s, pass_control, &panel, ui_text_id::pass, pinned({1, 1}, {200, 56}, {-16, -16}), std::move(pass));
-    ui_button(s, pause_control, &panel, ui_text_id::pause, pinned({1, 0}, {200, 46}, {-16, 16}), [&menu] { menu.pause(); });
+    // Small and high in its corner, clear of seat "b"'s columns down to 800x480.
+    game_object& pause = ui_button(s, pause_control, &panel, ui_text_id::pause, pinned({1, 0}, {132, 40}, {-12, 10}),
+                                   [&menu] { menu.pause(); });
+    pause.get_component<label>()->set_font_size(ui_look::small_font);
     menu.gamepanel = &panel;
 }
 
 void lay_out_results(scene& s) {
     using namespace results_names;
-    // Beside each seat's row: "a" along the top, "b" on the left, "c" along the bottom, "d" on the right.
+    constexpr const char* result_box = "panelhighscore_box";
+    // Beside each seat's cards as the table camera shows them: "a" along the bottom, "c" along the
+    // top, "b" on the right (under its columns), "d" on the left (above its columns).
     const vec2 size{150, 32};
     const placement by_seat[4] = {
-        pinned({0, 0}, size, {16, 16}),
-        pinned({0, 0.5f}, size, {16, -60}),
         pinned({0, 1}, size, {16, -16}),
-        pinned({1, 0.5f}, size, {-16, -80}),
+        pinned({1, 0.6f}, size, {-16, 0}),
+        pinned({0, 0}, size, {16, 16}),
+        pinned({0, 0.24f}, size, {16, 0}),
     };
     for (int seat = 0; seat < 4; ++seat) {
         game_object* o = s.find(scores[seat]);
@@ -40,12 +45,18 @@ void lay_out_results(scene& s) {
     }
     game_object* result = s.find(panel);
     if (!result) return;
-    place(*result, centered({560, 240}));
-    auto& back = result->add_component<image>(ui_look::panel);
+    // The panel dims the whole table and takes every touch on it; its box holds the result.
+    place(*result, inset(0, 0, 0, 0));
+    result->add_component<image>(ui_look::dim);
+    result->add_collider();
+    game_object& box = ui_group(s, result_box, result, centered({560, 240}));
+    auto& back = box.add_component<image>(ui_look::panel);
     back.set_rounded(true);
     back.set_outline(true);
     back.set_outline_color(ui_look::panel_edge);
-    result->add_collider();
+    box.add_collider();
+    for (const char* child : {loser_line, new_game})
+        if (game_object* o = s.find(child)) o->set_parent(&box);
     if (game_object* loser = s.find(loser_line)) {
         place(*loser, inset(panel_edge, panel_edge, panel_edge, panel_edge + ui_look::button_size.y + 8));
         if (auto* l = loser->get_component<label>()) {

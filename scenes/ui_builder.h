@@ -19,6 +19,8 @@ inline constexpr color button{46, 110, 62, 255};
 inline constexpr color button_text{255, 255, 255, 255};
 inline constexpr color text{33, 33, 33, 255};
 inline constexpr color score_back{0, 0, 0, 110};
+/// Over the table behind a panel that ends play.
+inline constexpr color dim{0, 0, 0, 140};
 inline constexpr int title_font = 26;
 inline constexpr int button_font = 22;
 inline constexpr int body_font = 18;

@@ -8,7 +8,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libfribidi-dev libcurl4-openssl-dev
+  libsdl2-dev libsdl2-mixer-dev
   clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
 )
 
 missing=()

@@ -99,15 +99,15 @@ struct probe_page {
 TEST(headless_game, keeps_its_store_in_the_xdg_data_directory) {
     grumkin::testing::temp_dir home;
     const probe_page page;
-    const run_result r = run(page.flags(), "XDG_DATA_HOME=" + home.path());
+    const run_result r = run("--headless --quit-after-frames 5" + page.flags(), "XDG_DATA_HOME=" + home.path());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(std::filesystem::exists(home.path() + "/grumkin/grumkin.db")) << r.out;
 }
 
-TEST(headless_game, prints_the_deal_of_all_four_rows) {
+TEST(headless_game, autoplay_prints_the_deal_of_all_four_rows) {
     grumkin::testing::temp_dir dir;
     const probe_page page;
-    const run_result r = run("--data-dir " + dir.path() + page.flags());
+    const run_result r = run("--headless --autoplay --quit-after-frames 400 --data-dir " + dir.path() + page.flags());
     EXPECT_EQ(r.status, 0) << r.out;
     int cards = 0;
     for (char ch : r.out) cards += ch == '[';
@@ -118,7 +118,7 @@ TEST(headless_game, prints_the_deal_of_all_four_rows) {
 TEST(headless_game, starts_no_game_when_the_probe_fails) {
     grumkin::testing::temp_dir dir;
     grumkin::refused_port nothing;
-    const run_result r = run("--data-dir " + dir.path() + " --probe-url " + nothing.url("/"));
+    const run_result r = run("--headless --autoplay --data-dir " + dir.path() + " --probe-url " + nothing.url("/"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("the on-line probe did not pass"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find('['), std::string::npos) << "no deal printed: " << r.out;

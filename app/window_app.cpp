@@ -1,0 +1,307 @@
+#include "app/window_app.h"
+
+#include <SDL.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "game/card_state.h"
+#include "platform/engine.h"
+#include "platform/sdl/sdl_fonts.h"
+#include "platform/sdl/sdl_mixer_audio.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text_metrics.h"
+#include "results/audioscript.h"
+#include "scenes/game_scene.h"
+#include "scenes/menu_scene.h"
+#include "view/autoplay.h"
+#include "view/input_router.h"
+#include "view/scene_painter.h"
+
+namespace grumkin {
+
+namespace {
+
+/// One program run in the window: input, a frame of the engine, the picture when it changed, the
+/// autoplay bot, and the pacing between iterations. `step` is one iteration, so a browser can call
+/// it from its own frame callback; `wait` is the native pacing between two.
+class window_app {
+public:
+    window_app(const window_run_options& o, std::unique_ptr<sdl_window> w, std::unique_ptr<ttf_fonts> f,
+               std::unique_ptr<sdl_mixer_audio> a)
+        : options_(o), window_(std::move(w)), fonts_(std::move(f)), audio_(std::move(a)), painter_(*window_, *fonts_),
+          virtual_clock_(o.headless && o.autoplay) {
+        if (o.autoplay) bot_ = std::make_unique<autoplay_bot>(o.seed ? *o.seed ^ 0x5eed5eedull : 7, o.games, !o.screenshots.empty());
+        start_ = last_frame_ = now();
+        slot_ = 1.0 / std::max(1, window_->refresh_rate());
+    }
+
+    /// Puts a first picture up (felt and title) and loads the menu; its first frame probes the network.
+    void begin() {
+        update_screen();
+        painter_.draw(nullptr, screen_);
+        window_->present();
+        first_picture_ = wall() - start_wall_;
+        engine::get().load_scene(menu_scene_names::scene);
+    }
+
+    /// One iteration; false when the game is over.
+    bool step() {
+        while (auto e = window_->next_event(0)) queued_.push_back(*e);
+        for (const input_event& e : queued_) {
+            if (e.kind == input_kind::quit) return false;
+            if (e.kind == input_kind::resized || e.kind == input_kind::exposed) {
+                update_screen();
+                redraw_ = true;
+            }
+            router_.handle(e, screen_);
+        }
+        queued_.clear();
+
+        const double t = now();
+        double dt = t - last_frame_;
+        // A stall while things move (a dragged window) must not throw glides across the table; after
+        // an idle sleep the whole time passes, so the timer that woke the loop is due.
+        if (!woke_from_idle_) dt = std::min(dt, 0.1);
+        woke_from_idle_ = false;
+        last_frame_ = t;
+        engine& e = engine::get();
+        const double work_start = wall();
+        e.frame(static_cast<float>(dt));
+        ++frames_;
+        audio_->update();
+        if (e.quit_requested()) return false;
+
+        const scene* s = e.current_scene();
+        const std::uint64_t signature = painter_.picture_signature(s, screen_);
+        const bool changed = redraw_ || signature != drawn_;
+        if (changed) {
+            painter_.draw(s, screen_);
+            window_->present();
+            drawn_ = signature;
+            redraw_ = false;
+            ++draws_;
+            if (s && s->name() == menu_scene_names::scene && first_menu_ < 0) {
+                first_menu_ = wall() - start_wall_;
+                // The menu is up: the table's pictures are made now, not in the deal's first frame.
+                painter_.prepare_cards(screen_);
+                prepared_ = wall() - start_wall_ - first_menu_;
+            }
+        }
+        quiet_ = changed ? 0 : quiet_ + 1;
+        if (changed) frame_work_.push_back(wall() - work_start);
+
+        if (bot_ && s && quiet_ >= 1 && !autoplay_step(*s)) return false;
+        if (options_.quit_after_frames && frames_ >= *options_.quit_after_frames) return false;
+        return true;
+    }
+
+    /// Native pacing: the next frame slot while things move; while nothing moves, sleep until input,
+    /// the next timed sequence, or a half-second guard.
+    void wait() {
+        engine& e = engine::get();
+        // Clips still being made keep the loop turning, so a theme waiting for its clip starts on time.
+        const bool moving = quiet_ < 2 || e.keep_awake_requested() || !queued_.empty() || !audio_->clips_ready();
+        if (virtual_clock_) {
+            double step = slot_;
+            if (!moving && !pending_taps_) {
+                const auto wake = e.seconds_to_next_wake();
+                step = wake ? std::max(*wake, slot_) : slot_;
+                woke_from_idle_ = true;
+            }
+            pending_taps_ = false;
+            virtual_now_ += step;
+            return;
+        }
+        if (moving) {
+            if (window_->vsync() && quiet_ == 0) return;  // the present waited for the display
+            wait_until(last_frame_ + slot_, false);
+            return;
+        }
+        double sleep = 0.5;
+        if (const auto wake = e.seconds_to_next_wake()) sleep = std::min(sleep, *wake);
+        wait_until(now() + sleep, true);
+        woke_from_idle_ = true;
+    }
+
+    int finish() {
+        int status = 0;
+        if (bot_) {
+            std::printf("autoplay: %d of %d games ended\n", bot_->games_ended(), options_.games);
+            if (!bot_->failure().empty()) {
+                std::fprintf(stderr, "grumkin: autoplay stopped: %s\n", bot_->failure().c_str());
+                status = 1;
+            } else if (bot_->games_ended() < options_.games && !options_.quit_after_frames) {
+                status = 1;
+            }
+        }
+        if (options_.stats) print_stats();
+        return status;
+    }
+
+private:
+    double now() const { return virtual_clock_ ? virtual_now_ : wall(); }
+    static double wall() {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    void update_screen() {
+        screen_ = window_->size_points();
+        set_screen_size(static_cast<int>(screen_.x), static_cast<int>(screen_.y));
+    }
+
+    /// Waits until `deadline` (real time); input arriving meanwhile is kept for the next step, and
+    /// ends the wait early when `input_wakes`.
+    void wait_until(double deadline, bool input_wakes) {
+        while (true) {
+            const double left = deadline - wall();
+            if (left <= 0.0) return;
+            const int ms = std::max(1, static_cast<int>(left * 1000.0));
+            if (auto e = window_->next_event(ms)) {
+                queued_.push_back(*e);
+                if (input_wakes) return;
+            }
+        }
+    }
+
+    bool autoplay_step(const scene& s) {
+        if (const auto shot = bot_->moment(s)) {
+            if (*shot == "deal") print_deal();
+            if (!options_.screenshots.empty()) screenshot(s, *shot);
+        }
+        const autoplay_action a = bot_->next(s, screen_);
+        if (a.what == autoplay_action::kind::quit) return false;
+        if (a.what == autoplay_action::kind::tap) {
+            window_->inject_click(a.point, true);
+            window_->inject_click(a.point, false);
+            pending_taps_ = true;
+        }
+        if (bot_->games_ended() > reported_games_) {
+            reported_games_ = bot_->games_ended();
+            std::printf("autoplay: game %d ended, loser %s, result panel shown\n", reported_games_,
+                        audioscript::loser_is.c_str());
+            std::fflush(stdout);
+        }
+        return true;
+    }
+
+    /// The four rows as dealt, slot by slot.
+    static void print_deal() {
+        std::printf("autoplay: the deal\n");
+        for (const char* seat : {"a", "b", "c", "d"}) {
+            std::string by_slot[14];
+            for (int n = 1; n <= card_state::card_count; ++n)
+                if (card_state::card_owner[n - 1] == seat && card_state::card_location[n - 1] >= 1 &&
+                    card_state::card_location[n - 1] <= 13)
+                    by_slot[card_state::card_location[n - 1]] = card_state::card_name[n - 1];
+            std::printf("%s:", seat);
+            for (int slot = 1; slot <= 13; ++slot)
+                if (!by_slot[slot].empty()) std::printf(" [%s]", by_slot[slot].c_str());
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+    }
+
+    void screenshot(const scene& s, const std::string& name) {
+        painter_.draw(&s, screen_);
+        const pixmap p = window_->read_pixels();
+        window_->present();
+        const std::string path = options_.screenshots + "/" + name + ".png";
+        std::string error;
+        if (save_png(p, path, error))
+            std::printf("screenshot %s\n", path.c_str());
+        else
+            std::fprintf(stderr, "grumkin: cannot write %s: %s\n", path.c_str(), error.c_str());
+    }
+
+    void print_stats() {
+        std::vector<double> w(frame_work_.begin(), frame_work_.end());
+        std::sort(w.begin(), w.end());
+        const auto pct = [&](double q) { return w.empty() ? 0.0 : w[std::min(w.size() - 1, static_cast<std::size_t>(q * w.size()))]; };
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up; card pictures %.1f ms\n",
+                    window_->renderer_name().c_str(), window_->vsync() ? " (vsync)" : "", first_picture_ * 1000.0,
+                    first_menu_ * 1000.0, prepared_ * 1000.0);
+        std::printf("%llu frames, %llu drawn; drawn frame work p50 %.3f ms, p99 %.3f ms; peak resident %.1f MB\n",
+                    static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(draws_), pct(0.5) * 1000.0,
+                    pct(0.99) * 1000.0, static_cast<double>(u.ru_maxrss) / 1024.0);
+    }
+
+    window_run_options options_;
+    std::unique_ptr<sdl_window> window_;
+    std::unique_ptr<ttf_fonts> fonts_;
+    std::unique_ptr<sdl_mixer_audio> audio_;
+    scene_painter painter_;
+    input_router router_;
+    std::unique_ptr<autoplay_bot> bot_;
+    std::deque<input_event> queued_;
+    vec2 screen_{};
+
+    bool virtual_clock_;
+    double virtual_now_ = 0.0;
+    double start_ = 0.0, last_frame_ = 0.0, slot_ = 1.0 / 60.0;
+    double start_wall_ = wall();
+    double first_picture_ = 0.0, first_menu_ = -1.0, prepared_ = 0.0;
+    bool woke_from_idle_ = false;
+    bool pending_taps_ = false;
+    bool redraw_ = true;
+    std::uint64_t drawn_ = 0;
+    int quiet_ = 0;
+    std::uint64_t frames_ = 0, draws_ = 0;
+    int reported_games_ = 0;
+    std::vector<double> frame_work_;
+};
+
+}  // namespace
+
+int run_window(const window_run_options& options) {
+    std::string error;
+    const auto files = find_game_fonts(error);
+    if (!files) {
+        std::fprintf(stderr, "grumkin: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options.screenshots.empty()) ::mkdir(options.screenshots.c_str(), 0755);
+    window_options wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.headless = options.headless;
+    wo.software = options.software;
+    auto window = sdl_window::open(wo, error);
+    if (!window) {
+        std::fprintf(stderr, "grumkin: %s%s\n", error.c_str(),
+                     options.headless ? "" : " (without a display, try --headless)");
+        return 1;
+    }
+    auto fonts = ttf_fonts::open(*files, error);
+    if (!fonts) {
+        std::fprintf(stderr, "grumkin: %s\n", error.c_str());
+        return 1;
+    }
+    set_text_metrics(fonts.get());
+    engine& e = engine::get();
+    if (options.seed) e.random().seed_with(*options.seed);
+    register_game_scenes();
+    int status = 0;
+    {
+        // After the video: SDL's audio starts here (the dummy driver when headless).
+        auto audio = std::make_unique<sdl_mixer_audio>();
+        window_app app(options, std::move(window), std::move(fonts), std::move(audio));
+        app.begin();
+        while (app.step()) app.wait();
+        status = app.finish();
+        // Scenes go before the fonts and the window they were drawn with.
+        e.reset();
+        set_text_metrics(nullptr);
+    }
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace grumkin

@@ -1,0 +1,103 @@
+#include "app/window_flags.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef GRUMKIN_VERSION
+#define GRUMKIN_VERSION "0.0.0"
+#endif
+
+namespace grumkin {
+
+namespace {
+
+bool whole_number(const char* text, long long min, long long max, long long& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+const char* version_line() { return "grumkin " GRUMKIN_VERSION; }
+
+void window_usage(std::FILE* out) {
+    std::fputs(
+        "  (no option)          open the window on the menu\n"
+        "  --headless           no display needed: SDL's offscreen video and dummy audio drivers\n"
+        "  --size WxH           the window's size in points (default 1280x720)\n"
+        "  --software           SDL's software renderer even where an accelerated one exists\n"
+        "  --autoplay           a bot plays through the screen: it taps the controls and seat a's cards\n"
+        "  --games N            games the bot plays before it quits (default 1)\n"
+        "  --seed S             with --autoplay: seed of the deals and of the bot\n"
+        "  --screenshots DIR    with --autoplay: PNG pictures of the menu, its panels, the deal, a pair,\n"
+        "                       a computer turn, the pause menu and the result\n"
+        "  --quit-after-frames N  end after N frames\n"
+        "  --stats              print start-up time, frame work and peak memory at the end\n"
+        "  --version            print the version\n",
+        out);
+}
+
+bool parse_window_flag(int& i, int argc, char** argv, window_run_options& o, std::string& error) {
+    const std::string arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    long long n = 0;
+    if (arg == "--headless") {
+        o.headless = true;
+    } else if (arg == "--software") {
+        o.software = true;
+    } else if (arg == "--autoplay") {
+        o.autoplay = true;
+    } else if (arg == "--stats") {
+        o.stats = true;
+    } else if (arg == "--games") {
+        if (!whole_number(value, 1, 1000000, n)) {
+            error = "--games needs a number of games from 1 to 1000000";
+            return true;
+        }
+        o.games = static_cast<int>(n);
+        ++i;
+    } else if (arg == "--quit-after-frames") {
+        if (!whole_number(value, 1, INT64_MAX, n)) {
+            error = "--quit-after-frames needs a positive whole number";
+            return true;
+        }
+        o.quit_after_frames = static_cast<std::uint64_t>(n);
+        ++i;
+    } else if (arg == "--screenshots") {
+        if (!value || !*value) {
+            error = "--screenshots needs a directory";
+            return true;
+        }
+        o.screenshots = value;
+        ++i;
+    } else if (arg == "--size") {
+        long long w = 0, h = 0;
+        const char* x = value ? std::strchr(value, 'x') : nullptr;
+        if (!x || !whole_number(std::string(value, x).c_str(), 320, 16384, w) || !whole_number(x + 1, 240, 16384, h)) {
+            error = "--size needs WIDTHxHEIGHT in points, at least 320x240";
+            return true;
+        }
+        o.width = static_cast<int>(w);
+        o.height = static_cast<int>(h);
+        ++i;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool check_window_flags(const window_run_options& o, bool seed_given, std::string& error) {
+    if (!o.autoplay && (o.games != 1 || !o.screenshots.empty() || seed_given)) {
+        error = "--games, --screenshots and --seed (outside --simulate) go with --autoplay";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace grumkin

@@ -1,0 +1,131 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/card_state.h"
+#include "platform/fribidi/fribidi_shaper.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_fonts.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/shaper.h"
+#include "platform/ui/screen.h"
+#include "scenes/game_scene.h"
+#include "table/seat_layout.h"
+#include "view/scene_painter.h"
+
+// Frames of the window path on SDL's software renderer, offscreen: what one frame costs the CPU.
+
+namespace grumkin {
+namespace {
+
+struct window_fixture {
+    headless_platform platform{1.0f / 60.0f};
+    fribidi_shaper shaper;
+    std::unique_ptr<sdl_window> window;
+    std::unique_ptr<ttf_fonts> fonts;
+    std::unique_ptr<scene_painter> painter;
+    vec2 screen{};
+
+    explicit window_fixture(int w = 1280, int h = 720) {
+        install_arabic_shaper(&shaper);
+        std::string error;
+        window_options o;
+        o.width = w;
+        o.height = h;
+        o.headless = true;
+        window = sdl_window::open(o, error);
+        const auto files = find_game_fonts(error);
+        if (window && files) fonts = ttf_fonts::open(*files, error);
+        if (!window || !fonts) return;
+        set_text_metrics(fonts.get());
+        painter = std::make_unique<scene_painter>(*window, *fonts);
+        screen = window->size_points();
+        set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        card_state::reset_card_table();
+        register_game_scenes();
+        platform.eng().random().seed_with(1);
+        platform.eng().load_scene(game_scene_names::scene);
+        platform.step(240);  // dealt, glides over
+    }
+    ~window_fixture() {
+        platform.eng().reset();
+        set_text_metrics(nullptr);
+        install_arabic_shaper(nullptr);
+    }
+    bool ok() const { return painter != nullptr; }
+};
+
+void report_percentiles(benchmark::State& state, std::vector<double>& ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
+// All 49 cards moving every frame (each swinging about its slot), face up in row "a", backs
+// elsewhere: the engine frame, the picture check, the draw and the present.
+void BM_window_frame_all_cards_gliding(benchmark::State& state) {
+    window_fixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!f.ok()) {
+        state.SkipWithError("no offscreen window");
+        return;
+    }
+    std::vector<game_object*> cards;
+    std::vector<vec3> home;
+    for (int n = 1; n <= card_state::card_count; ++n) {
+        game_object* o = f.platform.current().find(card_state::card_name[n - 1]);
+        cards.push_back(o);
+        home.push_back(o->position());
+    }
+    std::vector<double> ms;
+    int frame = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ++frame;
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            cards[i]->set_position(home[i] + vec3{0.3f * std::sin(frame * 0.1f + i), 0.2f * std::cos(frame * 0.07f + i), 0.0f});
+        f.platform.step();
+        benchmark::DoNotOptimize(f.painter->picture_signature(f.platform.eng().current_scene(), f.screen));
+        f.painter->draw(f.platform.eng().current_scene(), f.screen);
+        f.window->present();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    report_percentiles(state, ms);
+}
+BENCHMARK(BM_window_frame_all_cards_gliding)->Args({1280, 720})->Args({800, 480})->Unit(benchmark::kMillisecond);
+
+// A frame whose picture did not change: the engine frame and the picture check, no drawing.
+void BM_window_frame_unchanged(benchmark::State& state) {
+    window_fixture f;
+    if (!f.ok()) {
+        state.SkipWithError("no offscreen window");
+        return;
+    }
+    for (auto _ : state) {
+        f.platform.step();
+        benchmark::DoNotOptimize(f.painter->picture_signature(f.platform.eng().current_scene(), f.screen));
+    }
+}
+BENCHMARK(BM_window_frame_unchanged)->Unit(benchmark::kMicrosecond);
+
+// The felt alone, drawn and presented.
+void BM_window_felt_only(benchmark::State& state) {
+    window_fixture f;
+    if (!f.ok()) {
+        state.SkipWithError("no offscreen window");
+        return;
+    }
+    for (auto _ : state) {
+        f.painter->draw(nullptr, f.screen);
+        f.window->present();
+    }
+}
+BENCHMARK(BM_window_felt_only)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace grumkin

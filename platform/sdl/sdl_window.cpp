@@ -1,0 +1,264 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unordered_map>
+
+namespace grumkin {
+
+struct sdl_window::textures {
+    std::unordered_map<texture_id, SDL_Texture*> by_id;
+    texture_id last = 0;
+    std::vector<SDL_Vertex> vertices;  // reused between calls
+};
+
+std::unique_ptr<sdl_window> sdl_window::open(const window_options& options, std::string& error) {
+    if (options.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
+    // The software renderer draws into the window's own surface; a texture-backed surface would load
+    // a GL stack just to show it.
+    if (options.headless || options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Touches arrive as finger events; the mouse events SDL makes from them are dropped, and the
+    // mouse makes no touches, so one press is counted once.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL's video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<sdl_window> w(new sdl_window());
+    w->textures_ = std::make_unique<textures>();
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.headless) flags |= SDL_WINDOW_HIDDEN;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window_, 320, 240);
+    if (!options.headless && !options.software)
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->renderer_ && !options.headless && !options.software)
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        error = std::string("cannot make a renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(w->renderer_, &info);
+    w->renderer_name_ = info.name ? info.name : "";
+    // The software renderer only imitates vsync; its frames are paced by the loop's own cap.
+    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+    return w;
+}
+
+sdl_window::~sdl_window() {
+    if (textures_)
+        for (auto& [id, t] : textures_->by_id) SDL_DestroyTexture(t);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+vec2 sdl_window::size_points() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+int sdl_window::refresh_rate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
+void sdl_window::toggle_fullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+std::optional<input_event> sdl_window::translate(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    switch (e.type) {
+    case SDL_QUIT:
+        return input_event{input_kind::quit};
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            return input_event{input_kind::resized};
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            return input_event{input_kind::exposed};
+        default:
+            return std::nullopt;
+        }
+    case SDL_KEYDOWN:
+        if (e.key.repeat) return std::nullopt;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) return input_event{input_kind::back};
+        if (e.key.keysym.sym == SDLK_F11 ||
+            ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+            toggle_fullscreen();
+            return input_event{input_kind::resized};
+        }
+        return std::nullopt;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+        return input_event{e.type == SDL_MOUSEBUTTONDOWN ? input_kind::press : input_kind::release,
+                           {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, -1};
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP: {
+        const vec2 size = size_points();
+        return input_event{e.type == SDL_FINGERDOWN ? input_kind::press : input_kind::release,
+                           {e.tfinger.x * size.x, e.tfinger.y * size.y},
+                           static_cast<std::int64_t>(e.tfinger.fingerId)};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<input_event> sdl_window::next_event(int timeout_ms) {
+    SDL_Event e;
+    if (timeout_ms > 0) {
+        if (!SDL_WaitEventTimeout(&e, timeout_ms)) return std::nullopt;
+        if (auto ev = translate(&e)) return ev;
+    }
+    while (SDL_PollEvent(&e))
+        if (auto ev = translate(&e)) return ev;
+    return std::nullopt;
+}
+
+void sdl_window::inject_click(vec2 point, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(window_);
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(point.x);
+    e.button.y = static_cast<Sint32>(point.y);
+    SDL_PushEvent(&e);
+}
+
+void sdl_window::inject_key_back() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&e);
+}
+
+vec2 sdl_window::output_size() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+float sdl_window::pixel_scale() const {
+    const vec2 points = size_points();
+    return points.x > 0.0f ? output_size().x / points.x : 1.0f;
+}
+
+texture_id sdl_window::create_texture(const pixmap& picture) {
+    if (picture.empty()) return 0;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
+    if (!t) return 0;
+    SDL_UpdateTexture(t, nullptr, picture.pixels.data(), picture.width * 4);
+    // An opaque picture is copied, not blended: a plain copy of the felt is several times faster.
+    bool opaque = true;
+    for (const color& c : picture.pixels)
+        if (c.a != 255) {
+            opaque = false;
+            break;
+        }
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const texture_id id = ++textures_->last;
+    textures_->by_id[id] = t;
+    return id;
+}
+
+void sdl_window::destroy_texture(texture_id id) {
+    auto it = textures_->by_id.find(id);
+    if (it == textures_->by_id.end()) return;
+    SDL_DestroyTexture(it->second);
+    textures_->by_id.erase(it);
+}
+
+void sdl_window::clear(color c) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+}
+
+void sdl_window::fill_rect(const rect& r, color c) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    const SDL_FRect f{r.x, r.y, r.w, r.h};
+    SDL_RenderFillRectF(renderer_, &f);
+}
+
+void sdl_window::draw_texture(texture_id id, const rect& target, color tint) {
+    auto it = textures_->by_id.find(id);
+    if (it == textures_->by_id.end()) return;
+    SDL_SetTextureColorMod(it->second, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(it->second, tint.a);
+    const SDL_FRect f{target.x, target.y, target.w, target.h};
+    SDL_RenderCopyF(renderer_, it->second, nullptr, &f);
+}
+
+void sdl_window::draw_triangles(texture_id id, const std::vector<screen_vertex>& vertices) {
+    auto it = textures_->by_id.find(id);
+    if (it == textures_->by_id.end() || vertices.size() < 3) return;
+    auto& out = textures_->vertices;
+    out.resize(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const screen_vertex& v = vertices[i];
+        out[i] = SDL_Vertex{{v.position.x, v.position.y}, {v.tint.r, v.tint.g, v.tint.b, v.tint.a}, {v.uv.x, v.uv.y}};
+    }
+    SDL_SetTextureColorMod(it->second, 255, 255, 255);
+    SDL_SetTextureAlphaMod(it->second, 255);
+    SDL_RenderGeometry(renderer_, it->second, out.data(), static_cast<int>(out.size() / 3 * 3), nullptr, 0);
+}
+
+void sdl_window::present() { SDL_RenderPresent(renderer_); }
+
+pixmap sdl_window::read_pixels() {
+    const vec2 size = output_size();
+    pixmap p(static_cast<int>(size.x), static_cast<int>(size.y));
+    if (p.empty()) return p;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, p.pixels.data(), p.width * 4) != 0) return {};
+    for (color& c : p.pixels) c.a = 255;
+    return p;
+}
+
+bool save_png(const pixmap& picture, const std::string& path, std::string& error) {
+    if (picture.empty()) {
+        error = "empty picture";
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<color*>(picture.pixels.data()), picture.width,
+                                                        picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) error = IMG_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace grumkin

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/input.h"
+#include "platform/render.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace grumkin {
+
+struct window_options {
+    std::string title = "Grumkin";
+    int width = 1280;  // layout points
+    int height = 720;
+    /// SDL's offscreen video driver and dummy audio driver: no display needed, same drawing.
+    bool headless = false;
+    /// Forces SDL's software renderer even where an accelerated one exists.
+    bool software = false;
+};
+
+/// The SDL window and its renderer: resizable, high-density aware (drawn in output pixels, laid out in
+/// points), F11 and Alt+Enter for fullscreen, vsync where the renderer has it.
+class sdl_window final : public renderer {
+public:
+    /// nullptr, with `error` set, when SDL cannot give a window.
+    static std::unique_ptr<sdl_window> open(const window_options& options, std::string& error);
+    ~sdl_window() override;
+    sdl_window(const sdl_window&) = delete;
+    sdl_window& operator=(const sdl_window&) = delete;
+
+    /// Layout size in points.
+    vec2 size_points() const;
+    bool vsync() const { return vsync_; }
+    /// The display's refresh rate, 60 when it does not say.
+    int refresh_rate() const;
+    const std::string& renderer_name() const { return renderer_name_; }
+    void toggle_fullscreen();
+
+    /// The next input, waiting at most `timeout_ms` (0: do not wait). Events that are not the game's
+    /// (touch-made mouse events, key repeats, ...) are dropped on the way.
+    std::optional<input_event> next_event(int timeout_ms);
+    /// Puts a mouse press or release at `point` (layout points) on SDL's event queue, as a user's
+    /// click would arrive.
+    void inject_click(vec2 point, bool down);
+    void inject_key_back();
+
+    // renderer
+    vec2 output_size() const override;
+    float pixel_scale() const override;
+    texture_id create_texture(const pixmap& picture) override;
+    void destroy_texture(texture_id id) override;
+    void clear(color c) override;
+    void fill_rect(const rect& r, color c) override;
+    void draw_texture(texture_id id, const rect& target, color tint) override;
+    void draw_triangles(texture_id id, const std::vector<screen_vertex>& vertices) override;
+    void present() override;
+    pixmap read_pixels() override;
+
+private:
+    sdl_window() = default;
+    std::optional<input_event> translate(const void* event);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool vsync_ = false;
+    std::string renderer_name_;
+    struct textures;
+    std::unique_ptr<textures> textures_;
+};
+
+/// Writes `picture` as a PNG file; false, with `error` set, when it cannot.
+bool save_png(const pixmap& picture, const std::string& path, std::string& error);
+
+}  // namespace grumkin

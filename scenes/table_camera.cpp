@@ -1,0 +1,16 @@
+#include "scenes/table_camera.h"
+
+#include "platform/camera.h"
+
+namespace grumkin {
+
+void build_table_camera(scene& s) {
+    auto& cam = s.create_object(game_scene_names::camera).add_component<camera>();
+    cam.position = {0.0f, 3.18f, 1.24f};
+    cam.target = {0.0f, 0.1f, 9.7f};
+    cam.up = {0.0f, -1.0f, 0.0f};
+    cam.vertical_fov = 64.0f;
+    cam.fit_aspect = 5.0f / 3.0f;
+}
+
+}  // namespace grumkin

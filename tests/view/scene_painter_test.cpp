@@ -1,0 +1,161 @@
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/camera.h"
+#include "platform/sdl/sdl_fonts.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/utf8.h"
+#include "scenes/menu_scene.h"
+#include "tests/support/game_fixture.h"
+#include "text/arabic_text.h"
+#include "view/scene_painter.h"
+
+namespace grumkin {
+namespace {
+
+/// The dealt table drawn by SDL's software renderer in its offscreen window, with the real fonts.
+class painted_table : public testing::dealt_game {
+protected:
+    std::unique_ptr<sdl_window> window;
+    std::unique_ptr<ttf_fonts> fonts;
+    std::unique_ptr<scene_painter> painter;
+    vec2 screen{};
+
+    void SetUp() override {
+        std::string error;
+        window_options o;
+        o.headless = true;
+        window = sdl_window::open(o, error);
+        ASSERT_TRUE(window) << error;
+        const auto files = find_game_fonts(error);
+        ASSERT_TRUE(files) << error;
+        fonts = ttf_fonts::open(*files, error);
+        ASSERT_TRUE(fonts) << error;
+        set_text_metrics(fonts.get());
+        screen = window->size_points();
+        set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        painter = std::make_unique<scene_painter>(*window, *fonts);
+        dealt_game::SetUp();
+    }
+    void TearDown() override {
+        platform.eng().reset();
+        painter.reset();
+        set_text_metrics(nullptr);
+        fonts.reset();
+        window.reset();
+    }
+    pixmap draw() {
+        painter->draw(&platform.current(), screen);
+        return window->read_pixels();
+    }
+    color at(const pixmap& p, vec3 world) {
+        const vec2 q = camera::main(platform.current())->project(world, screen)->point;
+        return p.at(static_cast<int>(q.x), static_cast<int>(q.y));
+    }
+    std::uint64_t signature() { return painter->picture_signature(&platform.current(), screen); }
+};
+
+bool near_white(color c) { return c.r > 230 && c.g > 230 && c.b > 220; }
+bool bluish(color c) { return c.b > c.r + 40 && c.b > c.g; }
+bool greenish(color c) { return c.g > c.r + 30 && c.g > c.b + 20; }
+
+TEST_F(painted_table, row_a_shows_faces_the_other_rows_backs_on_the_felt) {
+    const pixmap p = draw();
+    // Just below a card's middle lies paper on a face (the pips are above and at the centre).
+    const auto paper_of = [&](int n) {
+        const vec3 c = card(n).position();
+        return at(p, {c.x, c.y + 0.38f, c.z});
+    };
+    for (int n : {14, 46, 18, 30}) EXPECT_TRUE(near_white(paper_of(n))) << "face of card " << n;
+    // The last card of each stack lies on top of it.
+    for (int n : {5, 33, 35}) {
+        const color c = at(p, card(n).position());
+        EXPECT_TRUE(bluish(c)) << "back of card " << n << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
+    EXPECT_TRUE(greenish(at(p, {0.0f, -2.6f, 10.0f}))) << "felt between the rows";
+}
+
+TEST_F(painted_table, pictures_are_made_once_and_a_label_again_only_when_its_text_changes) {
+    draw();
+    const int cards = painter->card_pictures_made();
+    const int labels = painter->label_pictures_made();
+    EXPECT_GT(cards, 0);
+    EXPECT_GT(labels, 0);
+    platform.step(3);
+    draw();
+    EXPECT_EQ(painter->card_pictures_made(), cards);
+    EXPECT_EQ(painter->label_pictures_made(), labels);
+
+    platform.current().find(results_names::scores[1])->get_component<label>()->set_text("Loses 7");
+    draw();
+    EXPECT_EQ(painter->label_pictures_made(), labels + 1);
+    draw();
+    EXPECT_EQ(painter->label_pictures_made(), labels + 1);
+}
+
+TEST_F(painted_table, the_picture_signature_changes_exactly_when_the_picture_would) {
+    const std::uint64_t still = signature();
+    platform.step(5);
+    EXPECT_EQ(signature(), still) << "a waiting table";
+
+    // Each change a player would see, undone after.
+    struct change_case {
+        const char* what;
+        std::function<void()> make, undo;
+    };
+    game_object& c = card(14);
+    const vec3 home = c.position();
+    auto* pass = platform.current().find(game_scene_names::pass_control)->get_component<control>();
+    auto* score = platform.current().find(results_names::scores[0])->get_component<label>();
+    const std::string score_text = score->text();
+    const change_case cases[] = {
+        {"a card moves", [&] { c.set_position(home + vec3{0.1f, 0, 0}); }, [&] { c.set_position(home); }},
+        {"a card turns over", [&] { c.rotate_z(180); }, [&] { c.rotate_z(180); }},
+        {"a control is pressed", [&] { pass->set_pressed(true); }, [&] { pass->set_pressed(false); }},
+        {"a label's text", [&] { score->set_text("Loses 9"); }, [&] { score->set_text(score_text); }},
+        {"a panel opens", [&] { platform.current().find(game_scene_names::pause_panel)->set_active(true); },
+         [&] { platform.current().find(game_scene_names::pause_panel)->set_active(false); }},
+        {"the screen's size", [&] { set_screen_size(800, 480); },
+         [&] { set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y)); }},
+    };
+    for (const auto& k : cases) {
+        k.make();
+        if (std::string(k.what) == "the screen's size")
+            EXPECT_NE(painter->picture_signature(&platform.current(), {800, 480}), still) << k.what;
+        else
+            EXPECT_NE(signature(), still) << k.what;
+        k.undo();
+        EXPECT_EQ(signature(), still) << k.what << " undone";
+    }
+}
+
+TEST_F(painted_table, arabic_lines_are_broken_at_the_fonts_real_widths) {
+    // The how-to-play text in a narrow box: every laid-out line fits, as drawn by the font.
+    game_object& o = platform.current().create_object("narrow");
+    auto& r = o.add_component<rect_transform>(vec2{260, 400});
+    (void)r;
+    auto& l = o.add_component<label>(std::string(), 18);
+    auto& a = o.add_component<ArabicText>();
+    a.Text = std::string(arabic_ui_text(ui_text_id::how_to_play_text));
+    platform.step();
+    force_update_canvases();
+    ASSERT_GT(l.lines().size(), 3u);
+    for (std::size_t i = 0; i < l.lines().size(); ++i) {
+        const std::size_t b = l.lines()[i].start_index;
+        const std::size_t e = i + 1 < l.lines().size() ? l.lines()[i + 1].start_index : l.text().size();
+        std::string line = l.text().substr(b, e - b);
+        while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+        const pixmap drawn = fonts->render_line(line, 18);
+        EXPECT_LE(drawn.width, 260 + 4) << "line " << i;
+        EXPECT_NEAR(l.lines()[i].width, static_cast<float>(drawn.width), 6.0f) << "line " << i;
+    }
+}
+
+}  // namespace
+}  // namespace grumkin

@@ -1,0 +1,157 @@
+#include <SDL.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/picking.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/ui/control.h"
+#include "platform/ui/screen.h"
+#include "table/seat_layout.h"
+#include "tests/support/game_fixture.h"
+#include "view/autoplay.h"
+#include "view/input_router.h"
+
+namespace grumkin {
+namespace {
+
+/// The dealt table in SDL's offscreen window: presses go in as SDL mouse and finger events and
+/// travel the window's whole input path to the rules.
+class window_taps : public testing::dealt_game {
+protected:
+    std::unique_ptr<sdl_window> window;
+    input_router router;
+    vec2 screen{};
+
+    void SetUp() override {
+        dealt_game::SetUp();
+        std::string error;
+        window_options o;
+        o.headless = true;
+        window = sdl_window::open(o, error);
+        ASSERT_TRUE(window) << error;
+        screen = window->size_points();
+        set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
+    void TearDown() override { window.reset(); }
+
+    /// What the window's loop does with its queue, then one frame.
+    void deliver() {
+        while (auto e = window->next_event(0)) router.handle(*e, screen);
+        platform.step();
+    }
+    void click(vec2 p) {
+        window->inject_click(p, true);
+        window->inject_click(p, false);
+        deliver();
+    }
+    /// A screen point where card n can be tapped.
+    vec2 point_of(int n) {
+        const auto p = tap_point(platform.current(), card(n), screen);
+        EXPECT_TRUE(p) << "card " << n << " has no reachable point";
+        return p.value_or(vec2{});
+    }
+    vec2 point_of(const char* object) {
+        const auto p = tap_point(platform.current(), *platform.current().find(object), screen);
+        EXPECT_TRUE(p) << object;
+        return p.value_or(vec2{});
+    }
+};
+
+TEST_F(window_taps, a_card_of_row_a_one_of_row_b_and_the_pass_control_reach_the_rules) {
+    // Row a, slot 1: card 14 (4d) is selected and goes to the first pairing spot.
+    click(point_of(14));
+    EXPECT_TRUE(card_state::pairing_a_moved);
+    EXPECT_EQ(card_state::pairing_a_nu_in_cardarray, 14);
+    EXPECT_EQ(card_state::card_owner[13], "pair_a");
+    settle();
+    // Tapped where it now lies, on the spot, it goes back.
+    click(point_of(14));
+    EXPECT_EQ(card_state::card_owner[13], "a");
+    settle();
+
+    // Row b, slot 1: card 6 is drawn into row a.
+    ASSERT_EQ(card_state::card_owner[5], "b");
+    click(point_of(6));
+    EXPECT_EQ(card_state::card_owner[5], "a");
+    EXPECT_FALSE(card_state::can_borrow_one);
+    settle();
+
+    click(point_of(game_scene_names::pass_control));
+    EXPECT_TRUE(card_state::stop_playing) << "the turn went to the computer seats";
+}
+
+TEST_F(window_taps, where_two_cards_overlap_the_nearer_is_taken) {
+    // Row b's slots 1 and 2 (cards 6 and 45) overlap; slot 2 lies nearer the camera.
+    const vec3 far = card(6).position(), near = card(45).position();
+    const camera& cam = *camera::main(platform.current());
+    const vec2 overlap = cam.project({far.x, (far.y + near.y) * 0.5f, near.z}, screen)->point;
+    // The point lies on both cards' colliders.
+    for (vec3 p : {far, near}) {
+        const ray r = cam.screen_ray(overlap, screen);
+        const vec3 hit = r.origin + r.direction * ((p.z - r.origin.z) / r.direction.z);
+        ASSERT_LT(std::fabs(hit.x - p.x), card_size.x * 0.5f);
+        ASSERT_LT(std::fabs(hit.y - p.y), card_size.y * 0.5f);
+    }
+    click(overlap);
+    EXPECT_EQ(card_state::card_owner[44], "a") << "the nearer card was drawn";
+    EXPECT_EQ(card_state::card_owner[5], "b");
+}
+
+TEST_F(window_taps, a_touch_counts_once_and_its_synthesized_mouse_events_are_ignored) {
+    enum step { finger_down, finger_up, touch_mouse_down, touch_mouse_up };
+    const auto push = [&](step what, vec2 p) {
+        SDL_Event e{};
+        if (what == finger_down || what == finger_up) {
+            e.type = what == finger_down ? SDL_FINGERDOWN : SDL_FINGERUP;
+            e.tfinger.fingerId = 7;
+            e.tfinger.x = p.x / screen.x;
+            e.tfinger.y = p.y / screen.y;
+        } else {
+            e.type = what == touch_mouse_down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.which = SDL_TOUCH_MOUSEID;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<Sint32>(p.x);
+            e.button.y = static_cast<Sint32>(p.y);
+        }
+        SDL_PushEvent(&e);
+    };
+    // Each sequence must be one touch: the first selects card 14, the second puts it back; a touch
+    // counted twice would leave it where it was.
+    const struct {
+        std::vector<step> events;
+        const char* owner_after;
+    } cases[] = {
+        {{finger_down, touch_mouse_down, touch_mouse_up, finger_up}, "pair_a"},
+        {{finger_down, finger_down, touch_mouse_down, finger_up, touch_mouse_up}, "a"},
+    };
+    for (const auto& c : cases) {
+        const vec2 p = point_of(14);
+        for (step s : c.events) push(s, p);
+        deliver();
+        EXPECT_EQ(card_state::card_owner[13], c.owner_after);
+        settle();
+    }
+}
+
+TEST_F(window_taps, a_control_looks_pressed_while_held_and_escape_is_the_back_key) {
+    const vec2 p = point_of(game_scene_names::pass_control);
+    const auto* pass = platform.current().find(game_scene_names::pass_control)->get_component<control>();
+    window->inject_click(p, true);
+    deliver();
+    EXPECT_TRUE(pass->pressed());
+    window->inject_click(p, false);
+    deliver();
+    EXPECT_FALSE(pass->pressed());
+
+    window->inject_key_back();
+    deliver();
+    const game_object* pause = platform.current().find(game_scene_names::pause_panel);
+    EXPECT_TRUE(pause && pause->active_self()) << "the back key paused the game";
+}
+
+}  // namespace
+}  // namespace grumkin

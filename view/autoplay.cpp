@@ -1,0 +1,175 @@
+#include "view/autoplay.h"
+
+#include <cmath>
+
+#include "game/card_state.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/picking.h"
+#include "platform/scene.h"
+#include "platform/ui/rect_transform.h"
+#include "results/results_scene.h"
+#include "scenes/game_scene.h"
+#include "scenes/menu_scene.h"
+
+namespace grumkin {
+
+namespace {
+
+autoplay_action quit_action() {
+    autoplay_action a;
+    a.what = autoplay_action::kind::quit;
+    return a;
+}
+
+bool shown(const scene& s, const char* name) {
+    const game_object* o = s.find(name);
+    return o && o->active_in_hierarchy();
+}
+
+bool on_spots() {
+    bool a = false, b = false;
+    for (const auto& o : card_state::card_owner) {
+        a = a || o == "pair_a";
+        b = b || o == "pair_b";
+    }
+    return a && b;
+}
+
+bool all_dealt() {
+    for (const auto& o : card_state::card_owner)
+        if (o == "nomad") return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<vec2> tap_point(const scene& s, const game_object& target, vec2 screen) {
+    if (!target.active_in_hierarchy()) return std::nullopt;
+    const auto reaches = [&](vec2 p) {
+        return p.x >= 0 && p.y >= 0 && p.x < screen.x && p.y < screen.y && pick(s, p, screen) == &target;
+    };
+    if (const auto* r = target.get_component<rect_transform>()) {
+        const vec2 c = r->screen_rect().center();
+        if (reaches(c)) return c;
+        return std::nullopt;
+    }
+    const camera* cam = camera::main(s);
+    if (!cam) return std::nullopt;
+    // Points across the card, nearest its middle first: the part a neighbour leaves uncovered.
+    const vec3 p = target.position();
+    const vec2 size = target.collider_size();
+    std::optional<vec2> best;
+    float best_d = 0.0f;
+    constexpr int n = 6;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const float u = (static_cast<float>(i) / n - 0.5f) * 0.9f, v = (static_cast<float>(j) / n - 0.5f) * 0.9f;
+            const auto q = cam->project({p.x + u * size.x, p.y + v * size.y, p.z}, screen);
+            if (!q || !reaches(q->point)) continue;
+            const float d = u * u + v * v;
+            if (!best || d < best_d) {
+                best = q->point;
+                best_d = d;
+            }
+        }
+    return best;
+}
+
+autoplay_bot::autoplay_bot(std::uint64_t seed, int games, bool tour) : bot_(seed), games_(games) {
+    if (!tour) return;
+    using namespace menu_scene_names;
+    menu_tour_ = {{options, "menu_options"}, {close_options, ""},         {how_to_play, "menu_howtoplay"},
+                  {close_how_to_play, ""},   {high_score, "menu_highscore"}, {close_high_score, ""},
+                  {about, "menu_about"},     {close_info, ""}};
+    using namespace game_scene_names;
+    pause_tour_ = {{pause_control, "pause"},     {game_scene_names::options, "pause_options"},
+                   {game_scene_names::close_options, ""}, {game_scene_names::how_to_play, "pause_howtoplay"},
+                   {game_scene_names::close_how_to_play, ""}, {continue_game, ""}};
+}
+
+autoplay_action autoplay_bot::tap(const scene& s, const std::string& name, vec2 screen) {
+    const game_object* o = s.find(name);
+    const auto p = o ? tap_point(s, *o, screen) : std::nullopt;
+    if (!p) {
+        // A target that stays out of reach for long means the screen is not what the bot expects.
+        if (++unreachable_ > 600) {
+            failure_ = "nothing to tap at " + name;
+            return quit_action();
+        }
+        return {};
+    }
+    unreachable_ = 0;
+    return {autoplay_action::kind::tap, *p, name};
+}
+
+std::optional<std::string> autoplay_bot::moment(const scene& s) {
+    std::string name;
+    if (!pending_shot_.empty()) {
+        name = pending_shot_;
+        pending_shot_.clear();
+    } else if (s.name() == menu_scene_names::scene) {
+        name = "menu";
+    } else if (s.name() == game_scene_names::scene) {
+        if (shown(s, results_names::panel)) name = "result";
+        else if (!all_dealt()) return std::nullopt;
+        else if (!shots_taken_.count("deal")) name = "deal";
+        else if (on_spots() && !card_state::stop_playing) name = "pair";
+        else if (card_state::stop_playing && computer_turn_seen_ && !shown(s, game_scene_names::pause_panel)) name = "computer_turn";
+    }
+    if (name.empty() || !shots_taken_.insert(name).second) return std::nullopt;
+    return name;
+}
+
+autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
+    if (s.name() == menu_scene_names::scene) {
+        if (shown(s, menu_scene_names::offline_panel)) {
+            failure_ = "the on-line probe did not pass, so no game can start";
+            return quit_action();
+        }
+        if (!menu_tour_.empty()) {
+            step st = menu_tour_.front();
+            autoplay_action a = tap(s, st.target, screen);
+            if (a.what == autoplay_action::kind::tap) {
+                menu_tour_.pop_front();
+                pending_shot_ = st.shot;
+            }
+            return a;
+        }
+        if (start_pressed_) return {};
+        autoplay_action a = tap(s, menu_scene_names::start, screen);
+        start_pressed_ = a.what == autoplay_action::kind::tap;
+        return a;
+    }
+    if (s.name() != game_scene_names::scene) return {};
+    start_pressed_ = false;
+
+    if (shown(s, results_names::panel)) {
+        if (!result_counted_) {
+            result_counted_ = true;
+            ++games_ended_;
+            return {};  // the result panel's picture first
+        }
+        if (games_ended_ >= games_) return quit_action();
+        autoplay_action a = tap(s, results_names::new_game, screen);
+        if (a.what == autoplay_action::kind::tap) result_counted_ = false;
+        return a;
+    }
+    if (card_state::stop_playing && !shown(s, game_scene_names::pause_panel)) computer_turn_seen_ = true;
+    // Pausing stops play, so once begun the tour goes on whatever the turn.
+    if (!pause_tour_.empty() && (pause_tour_started_ || (computer_turn_seen_ && !card_state::stop_playing))) {
+        step st = pause_tour_.front();
+        autoplay_action a = tap(s, st.target, screen);
+        if (a.what == autoplay_action::kind::tap) {
+            pause_tour_started_ = true;
+            pause_tour_.pop_front();
+            pending_shot_ = st.shot;
+        }
+        return a;
+    }
+    if (shown(s, game_scene_names::pause_panel)) return tap(s, game_scene_names::continue_game, screen);
+    if (const auto name = bot_.next_touch(game_scene_names::pass_control)) return tap(s, *name, screen);
+    return {};
+}
+
+}  // namespace grumkin

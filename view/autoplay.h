@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/ui/vec2.h"
+#include "sim/player_bot.h"
+
+namespace grumkin {
+
+class game_object;
+class scene;
+
+/// A screen point where a tap reaches `target` (a card or a control) through `pick`; nullopt when
+/// no point of it is reachable (covered, hidden or off the screen).
+std::optional<vec2> tap_point(const scene& s, const game_object& target, vec2 screen);
+
+/// What the autoplay bot wants next.
+struct autoplay_action {
+    enum class kind { wait, tap, quit } what = kind::wait;
+    vec2 point{};
+    std::string target;
+};
+
+/// Plays the game the way a person at the window would, only by tapping screen points: the menu's
+/// start control, seat "a"'s cards and the pass control as `player_bot` chooses, the result panel's
+/// new-game control until `games` games have ended. With `tour`, it first opens and closes every
+/// panel of the menu and, after the first computer turn, of the pause menu, for screenshots.
+class autoplay_bot {
+public:
+    autoplay_bot(std::uint64_t seed, int games, bool tour);
+
+    /// Asked after a frame whose picture did not change from the one before it.
+    autoplay_action next(const scene& s, vec2 screen);
+    /// The name of the moment the settled picture shows ("menu", "deal", "pair", "computer_turn",
+    /// "pause", "result", panels of the tour), once per name; nothing otherwise.
+    std::optional<std::string> moment(const scene& s);
+
+    int games_ended() const { return games_ended_; }
+    /// Why the bot gave up; empty while it plays.
+    const std::string& failure() const { return failure_; }
+
+private:
+    struct step {
+        std::string target;
+        std::string shot;  // taken on the settled picture after the tap
+    };
+    autoplay_action tap(const scene& s, const std::string& name, vec2 screen);
+
+    player_bot bot_;
+    int games_;
+    std::deque<step> menu_tour_, pause_tour_;
+    std::string pending_shot_;
+    std::set<std::string> shots_taken_;
+    int games_ended_ = 0;
+    bool result_counted_ = false;
+    bool start_pressed_ = false;
+    bool computer_turn_seen_ = false;
+    bool pause_tour_started_ = false;
+    int unreachable_ = 0;
+    std::string failure_;
+};
+
+}  // namespace grumkin

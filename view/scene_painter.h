@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render.h"
+#include "platform/ui/vec2.h"
+
+namespace grumkin {
+
+class camera;
+class game_object;
+class label;
+class scene;
+
+/// Draws a scene with a renderer: the felt, the world's cards through the scene's camera (back to
+/// front by depth, face or back by their turn), then every shown UI object in draw order (panel
+/// and button backs, toggles, labels). Pictures that do not change are made once and kept:
+/// card faces and back per card size, the felt per screen size, a label's text until it changes.
+class scene_painter {
+public:
+    scene_painter(renderer& out, font_renderer& fonts);
+    ~scene_painter();
+    scene_painter(const scene_painter&) = delete;
+    scene_painter& operator=(const scene_painter&) = delete;
+
+    /// Draws `s` (the felt and the title alone for nullptr) on a screen of `screen` layout points;
+    /// does not present.
+    void draw(const scene* s, vec2 screen);
+    /// A summary of everything `draw` would show now: equal values mean an equal picture.
+    std::uint64_t picture_signature(const scene* s, vec2 screen) const;
+
+    /// Makes ahead of play the card pictures the game scene's table will show on a screen of
+    /// `screen` points: every face at the sizes of row "a" and the pairing spots, the back at every
+    /// seat's sizes. Without it they are made when first shown.
+    void prepare_cards(vec2 screen);
+
+    /// Card pictures made so far, for tests of the cache.
+    int card_pictures_made() const { return card_pictures_made_; }
+    int label_pictures_made() const { return label_pictures_made_; }
+
+private:
+    struct texture_entry {
+        texture_id id = 0;
+        int width = 0, height = 0;
+        std::uint64_t used = 0;
+    };
+    struct label_key {
+        const label* owner;
+        std::string text;
+        int pixels;
+        int align;
+        bool operator==(const label_key& o) const {
+            return owner == o.owner && pixels == o.pixels && align == o.align && text == o.text;
+        }
+    };
+
+    void draw_felt(vec2 out);
+    void draw_world(const scene& s, const camera& cam, vec2 screen, float scale);
+    void draw_ui(const scene& s, float scale);
+    void draw_label(const label& l, const struct rect& area, float scale);
+    /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use.
+    const texture_entry& card_picture(int number, int card_pixels);
+    const texture_entry& shape(int w, int h, color fill, bool rounded, bool outline, color outline_color, float radius);
+    void forget_unused();
+
+    renderer& out_;
+    font_renderer& fonts_;
+    std::uint64_t draw_count_ = 0;
+
+    texture_entry felt_;
+    // By card number (0 the back) and size step.
+    std::map<std::pair<int, int>, texture_entry> cards_;
+    texture_entry title_;
+    std::map<std::tuple<int, int, std::uint32_t, int, std::uint32_t, int>, texture_entry> shapes_;
+    std::vector<std::pair<label_key, texture_entry>> labels_;
+    int card_pictures_made_ = 0;
+    int label_pictures_made_ = 0;
+};
+
+}  // namespace grumkin
