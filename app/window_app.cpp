@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,21 +34,23 @@ namespace {
 /// it from its own frame callback; `wait` is the native pacing between two.
 class window_app {
 public:
-    window_app(const window_run_options& o, std::unique_ptr<sdl_window> w, std::unique_ptr<ttf_fonts> f,
-               std::unique_ptr<sdl_mixer_audio> a)
-        : options_(o), window_(std::move(w)), fonts_(std::move(f)), audio_(std::move(a)), painter_(*window_, *fonts_),
+    window_app(const window_run_options& o, std::unique_ptr<sdl_window> w, std::unique_ptr<ttf_fonts> f)
+        : options_(o), window_(std::move(w)), fonts_(std::move(f)), painter_(*window_, *fonts_),
           virtual_clock_(o.headless && o.autoplay) {
         if (o.autoplay) bot_ = std::make_unique<autoplay_bot>(o.seed ? *o.seed ^ 0x5eed5eedull : 7, o.games, !o.screenshots.empty());
+        if (o.start_game) bot_ = std::make_unique<autoplay_bot>(autoplay_bot::starter());
         start_ = last_frame_ = now();
         slot_ = 1.0 / std::max(1, window_->refresh_rate());
     }
 
-    /// Puts a first picture up (felt and title) and loads the menu; its first frame probes the network.
+    /// Puts a first picture up (felt and title), then opens the sound (SDL's audio starts after the
+    /// video; the dummy driver when headless) and loads the menu, whose first frame probes the network.
     void begin() {
         update_screen();
         painter_.draw(nullptr, screen_);
         window_->present();
         first_picture_ = wall() - start_wall_;
+        audio_ = std::make_unique<sdl_mixer_audio>();
         engine::get().load_scene(menu_scene_names::scene);
     }
 
@@ -89,6 +92,9 @@ public:
             ++draws_;
             if (s && s->name() == menu_scene_names::scene && first_menu_ < 0) {
                 first_menu_ = wall() - start_wall_;
+                timespec ts{};
+                clock_gettime(CLOCK_REALTIME, &ts);
+                first_menu_epoch_ = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
                 // The menu is up: the table's pictures are made now, not in the deal's first frame.
                 painter_.prepare_cards(screen_);
                 prepared_ = wall() - start_wall_ - first_menu_;
@@ -132,7 +138,7 @@ public:
 
     int finish() {
         int status = 0;
-        if (bot_) {
+        if (bot_ && options_.autoplay) {
             std::printf("autoplay: %d of %d games ended\n", bot_->games_ended(), options_.games);
             if (!bot_->failure().empty()) {
                 std::fprintf(stderr, "grumkin: autoplay stopped: %s\n", bot_->failure().c_str());
@@ -240,6 +246,7 @@ private:
         std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up; card pictures %.1f ms\n",
                     window_->renderer_name().c_str(), window_->vsync() ? " (vsync)" : "", first_picture_ * 1000.0,
                     first_menu_ * 1000.0, prepared_ * 1000.0);
+        std::printf("first menu frame at %.6f s since the epoch\n", first_menu_epoch_);
         std::printf("%llu frames, %llu drawn; drawn frame work p50 %.3f ms, p99 %.3f ms; peak resident %.1f MB\n",
                     static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(draws_), pct(0.5) * 1000.0,
                     pct(0.99) * 1000.0, static_cast<double>(u.ru_maxrss) / 1024.0);
@@ -259,7 +266,7 @@ private:
     double virtual_now_ = 0.0;
     double start_ = 0.0, last_frame_ = 0.0, slot_ = 1.0 / 60.0;
     double start_wall_ = wall();
-    double first_picture_ = 0.0, first_menu_ = -1.0, prepared_ = 0.0;
+    double first_picture_ = 0.0, first_menu_ = -1.0, prepared_ = 0.0, first_menu_epoch_ = 0.0;
     bool woke_from_idle_ = false;
     bool pending_taps_ = false;
     bool redraw_ = true;
@@ -302,9 +309,7 @@ int run_window(const window_run_options& options) {
     register_game_scenes();
     int status = 0;
     {
-        // After the video: SDL's audio starts here (the dummy driver when headless).
-        auto audio = std::make_unique<sdl_mixer_audio>();
-        window_app app(options, std::move(window), std::move(fonts), std::move(audio));
+        window_app app(options, std::move(window), std::move(fonts));
         app.begin();
         while (app.step()) app.wait();
         status = app.finish();

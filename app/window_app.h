@@ -14,6 +14,8 @@ struct window_run_options {
     bool headless = false;
     bool software = false;
     bool autoplay = false;
+    /// Presses the menu's start control as a tap would, then leaves the game to the player.
+    bool start_game = false;
     int games = 1;
     std::optional<std::uint64_t> seed;
     /// Where autoplay writes its PNG screenshots; empty for none.

@@ -38,6 +38,7 @@ void window_usage(std::FILE* out) {
         "  --screenshots DIR    with --autoplay: PNG pictures of the menu, its panels, the deal, a pair,\n"
         "                       a computer turn, the pause menu and the result\n"
         "  --quit-after-frames N  end after N frames\n"
+        "  --start              tap the menu's start control at once, then leave the game to you\n"
         "  --stats              print start-up time, frame work and peak memory at the end\n"
         "  --version            print the version\n",
         out);
@@ -53,6 +54,8 @@ bool parse_window_flag(int& i, int argc, char** argv, window_run_options& o, std
         o.software = true;
     } else if (arg == "--autoplay") {
         o.autoplay = true;
+    } else if (arg == "--start") {
+        o.start_game = true;
     } else if (arg == "--stats") {
         o.stats = true;
     } else if (arg == "--games") {
@@ -95,6 +98,10 @@ bool parse_window_flag(int& i, int argc, char** argv, window_run_options& o, std
 bool check_window_flags(const window_run_options& o, bool seed_given, std::string& error) {
     if (!o.autoplay && (o.games != 1 || !o.screenshots.empty() || seed_given)) {
         error = "--games, --screenshots and --seed (outside --simulate) go with --autoplay";
+        return false;
+    }
+    if (o.autoplay && o.start_game) {
+        error = "--start and --autoplay go apart: the bot starts its own games";
         return false;
     }
     return true;

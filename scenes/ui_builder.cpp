@@ -67,7 +67,7 @@ game_object& ui_toggle(scene& s, const char* name, game_object* parent, ui_text_
     game_object& o = ui_group(s, name, parent, at);
     o.add_collider();
     o.add_component<toggle>(true);
-    // The caption reads from the right, beside the box the renderer draws at the left.
+    // The caption reads from the right, just left of the box the renderer draws at the right.
     caption(o, text, ui_look::button_font, ui_look::text).set_alignment(text_align::right);
     return o;
 }

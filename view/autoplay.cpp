@@ -88,6 +88,12 @@ autoplay_bot::autoplay_bot(std::uint64_t seed, int games, bool tour) : bot_(seed
                    {game_scene_names::close_how_to_play, ""}, {continue_game, ""}};
 }
 
+autoplay_bot autoplay_bot::starter() {
+    autoplay_bot b(1, 0, false);
+    b.starter_ = true;
+    return b;
+}
+
 autoplay_action autoplay_bot::tap(const scene& s, const std::string& name, vec2 screen) {
     const game_object* o = s.find(name);
     const auto p = o ? tap_point(s, *o, screen) : std::nullopt;
@@ -104,6 +110,7 @@ autoplay_action autoplay_bot::tap(const scene& s, const std::string& name, vec2 
 }
 
 std::optional<std::string> autoplay_bot::moment(const scene& s) {
+    if (starter_) return std::nullopt;
     std::string name;
     if (!pending_shot_.empty()) {
         name = pending_shot_;
@@ -143,7 +150,7 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
         if (start_pressed_) continued_ = kept;
         return a;
     }
-    if (s.name() != game_scene_names::scene) return {};
+    if (s.name() != game_scene_names::scene || starter_) return {};
     start_pressed_ = false;
 
     if (shown(s, results_names::panel)) {

@@ -32,6 +32,8 @@ struct autoplay_action {
 class autoplay_bot {
 public:
     autoplay_bot(std::uint64_t seed, int games, bool tour);
+    /// A bot that only presses the menu's start control and then leaves the game alone.
+    static autoplay_bot starter();
 
     /// Asked after a frame whose picture did not change from the one before it.
     autoplay_action next(const scene& s, vec2 screen);
@@ -64,6 +66,7 @@ private:
     bool computer_turn_seen_ = false;
     bool pause_tour_started_ = false;
     int unreachable_ = 0;
+    bool starter_ = false;
     std::string failure_;
 };
 

@@ -246,10 +246,12 @@ void scene_painter::draw_ui(const scene& s, float scale) {
                 }
             }
         }
+        rect caption = area;
         if (const auto* t = dynamic_cast<const toggle*>(c)) {
-            // The box at the left, checked when on; the caption reads from the right.
+            // The box at the right, where a right-to-left reader starts; its caption just left of it.
             const float side = std::min(area.h * 0.8f, 34.0f);
-            const float bx = area.x + 6.0f, by = area.y + (area.h - side) * 0.5f;
+            const float bx = area.x + area.w - side - 6.0f, by = area.y + (area.h - side) * 0.5f;
+            caption.w = std::max(0.0f, bx - 12.0f - area.x);
             const int ps = static_cast<int>(std::lround(side * scale));
             const texture_entry& box = shape(ps, ps, t->isOn() ? toggle_on : toggle_off, true, true,
                                              pressed ? colors::black : toggle_edge, ps * 0.2f);
@@ -272,7 +274,7 @@ void scene_painter::draw_ui(const scene& s, float scale) {
                                   colors::white);
             }
         }
-        if (const auto* l = o->get_component<label>()) draw_label(*l, area, scale);
+        if (const auto* l = o->get_component<label>()) draw_label(*l, caption, scale);
     }
 }
 
