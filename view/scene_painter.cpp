@@ -302,7 +302,7 @@ void scene_painter::draw(const scene* s, vec2 screen) {
     ++draw_count_;
     const vec2 out = out_.output_size();
     const float scale = screen.x > 0.0f ? out.x / screen.x : 1.0f;
-    out_.clear(bars);
+    // The felt covers the whole output, so no clear is needed under it.
     draw_felt(out);
     if (!s) {
         if (!title_.id) {

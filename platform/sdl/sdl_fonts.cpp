@@ -67,6 +67,10 @@ std::optional<font_files> find_game_fonts(std::string& error) {
     font_files f;
     f.regular = find_face("DejaVu Sans:style=Book", debian_regular);
     f.bold = find_face("DejaVu Sans:style=Bold", debian_bold);
+#ifdef GRUMKIN_HAVE_FONTCONFIG
+    // Only the paths are kept; fontconfig's configuration and caches go.
+    FcFini();
+#endif
     if (f.regular.empty()) {
         error = std::string("no font for the Arabic labels: DejaVu Sans was not found through fontconfig nor at ") +
                 debian_regular + "; install it with: sudo apt-get install fonts-dejavu-core";

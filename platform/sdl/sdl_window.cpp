@@ -11,6 +11,7 @@ struct sdl_window::textures {
     std::unordered_map<texture_id, SDL_Texture*> by_id;
     texture_id last = 0;
     std::vector<SDL_Vertex> vertices;  // reused between calls
+    std::vector<Uint32> upload;
 };
 
 std::unique_ptr<sdl_window> sdl_window::open(const window_options& options, std::string& error) {
@@ -175,10 +176,17 @@ float sdl_window::pixel_scale() const {
 
 texture_id sdl_window::create_texture(const pixmap& picture) {
     if (picture.empty()) return 0;
+    // In the window surface's own format, so the software renderer copies and blends without converting.
     SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
     if (!t) return 0;
-    SDL_UpdateTexture(t, nullptr, picture.pixels.data(), picture.width * 4);
+    std::vector<Uint32>& argb = textures_->upload;
+    argb.resize(picture.pixels.size());
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        const color c = picture.pixels[i];
+        argb[i] = static_cast<Uint32>(c.a) << 24 | static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+    }
+    SDL_UpdateTexture(t, nullptr, argb.data(), picture.width * 4);
     // An opaque picture is copied, not blended: a plain copy of the felt is several times faster.
     bool opaque = true;
     for (const color& c : picture.pixels)
