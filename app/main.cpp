@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "ads/ads_settings.h"
 #include "app/data_dir.h"
 #include "app/window_flags.h"
 #include "game/card_state.h"
@@ -16,6 +17,7 @@
 #include "platform/curl/curl_http_client.h"
 #include "platform/http.h"
 #include "platform/fribidi/fribidi_shaper.h"
+#include "platform/house_ads/house_ads.h"
 #include "platform/memory_kv_store.h"
 #include "platform/prefs.h"
 #include "platform/shaper.h"
@@ -32,12 +34,17 @@ void usage(std::FILE* out) {
     std::fputs(
         "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose] [--kill-every F]]\n"
         "               [--probe-url URL] [--probe-marker TEXT] [--check-online] [--store-url URL]\n"
+        "               [--ads none|house] [--ads-app-id ID] [--ads-interstitial-unit ID] [--ads-rewarded-unit ID]\n"
         "  --simulate N    play N whole games headless with a bot on seat a; exit status 0 when no\n"
         "                  invariant was broken\n"
         "  --seed S        seed of the simulation's random draws (default: random)\n"
         "  --verbose       one line per simulated game\n"
         "  --kill-every F  kill the simulated game about every F frames and restart it from the store\n"
         "  --data-dir DIR  where the game keeps its store\n"
+        "  --ads none|house          advertisements: none ever load (default: " GRUMKIN_ADS_PROVIDER "), or the\n"
+        "                            game's own panels between games\n"
+        "  --ads-app-id ID, --ads-interstitial-unit ID, --ads-rewarded-unit ID\n"
+        "                            the advertising network's identifiers for this run\n"
         "  --probe-url URL      page the on-line probe fetches this run (http or https)\n"
         "  --probe-marker TEXT  text the page's first 80 characters must contain this run\n"
         "  --store-url URL      the game's store page this run (http or https)\n"
@@ -53,6 +60,7 @@ struct options {
     bool verbose = false;
     std::optional<long long> kill_every;
     std::optional<std::string> data_dir;
+    std::string ads = GRUMKIN_ADS_PROVIDER;
     std::optional<std::string> probe_url;
     std::optional<std::string> probe_marker;
     std::optional<std::string> store_url;
@@ -100,6 +108,21 @@ std::optional<options> parse(int argc, char** argv) {
                 return std::nullopt;
             }
             o.data_dir = value;
+            ++i;
+        } else if (arg == "--ads") {
+            if (!value || (std::strcmp(value, "none") != 0 && std::strcmp(value, "house") != 0)) {
+                std::fprintf(stderr, "grumkin: --ads needs none or house\n");
+                return std::nullopt;
+            }
+            o.ads = value;
+            ++i;
+        } else if (arg == "--ads-app-id" || arg == "--ads-interstitial-unit" || arg == "--ads-rewarded-unit") {
+            if (!value || !valid_ad_identifier(value)) {
+                std::fprintf(stderr, "grumkin: %s needs 1 to 128 printable characters without blanks\n", arg.c_str());
+                return std::nullopt;
+            }
+            ads_settings& ids = ads_config();
+            (arg == "--ads-app-id" ? ids.app_id : arg == "--ads-rewarded-unit" ? ids.rewarded_unit : ids.interstitial_unit) = value;
             ++i;
         } else if (arg == "--probe-url") {
             if (!value || !*value || !is_http_url(value)) {
@@ -202,6 +225,8 @@ int simulate(const options& o) {
     if (so.kill_every > 0 || r.continued > 0)
         std::printf("%d kills, %d restarts continued the kept game, %d games killed before anything was kept\n",
                     r.kills, r.continued, r.abandoned);
+    std::printf("ads: %s; %d panels closed, %d videos watched to the reward, %d closed early\n", o.ads.c_str(),
+                r.ad_panels, r.videos_watched, r.videos_closed_early);
     std::printf("%d games, %d violations, %d/%d/%d/%d lost by a/b/c/d, %.1f games/s\n", r.games, r.violations,
                 r.lost[0], r.lost[1], r.lost[2], r.lost[3], r.seconds > 0 ? r.games / r.seconds : 0.0);
     return r.violations == 0 ? 0 : 1;
@@ -220,10 +245,17 @@ int main(int argc, char** argv) {
     xdg_url_opener opener;
     fribidi_shaper shaper;
     install_arabic_shaper(&shaper);
+    std::unique_ptr<house_ads> house;
+    if (o->ads == "house") {
+        house = std::make_unique<house_ads>();
+        set_ads_provider(house.get());
+    }
     // A simulation keeps its loss record in memory unless told where: it must not add its games
     // to the player's own record.
     prefs_scope store(o->simulate && !o->data_dir ? std::make_unique<memory_kv_store>() : open_game_store(o->data_dir));
     const int status = o->simulate ? simulate(*o) : run_window(o->window);
     install_arabic_shaper(nullptr);
+    engine::get().reset();  // the scene's components go before the ads provider they use
+    set_ads_provider(nullptr);
     return status;
 }

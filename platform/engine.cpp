@@ -1,5 +1,7 @@
 #include "platform/engine.h"
 
+#include <algorithm>
+
 namespace grumkin {
 
 engine& engine::get() {
@@ -13,11 +15,12 @@ void engine::reset() {
     pending_load_.clear();
     load_requested_ = false;
     time_scale_ = 1.0f;
-    delta_time_ = 0.0f;
+    delta_time_ = unscaled_delta_time_ = 0.0f;
     time_ = 0.0;
     frame_ = 0;
     touches_.clear();
-    back_pending_ = back_down_ = quit_ = keep_awake_ = false;
+    back_pending_ = back_down_ = modal_back_down_ = quit_ = keep_awake_ = false;
+    modal_root_ = nullptr;
     log_ = &default_log_;
 }
 
@@ -43,6 +46,23 @@ std::optional<double> engine::seconds_to_next_wake() const {
 
 void engine::touch(std::string object_name) { touches_.push_back(std::move(object_name)); }
 
+std::uint64_t engine::add_frame_pump(std::function<void()> pump) {
+    pumps_.emplace_back(++last_pump_id_, std::move(pump));
+    return last_pump_id_;
+}
+
+void engine::remove_frame_pump(std::uint64_t id) {
+    for (auto& p : pumps_)
+        if (p.first == id) p.second = nullptr;  // erased after the walk, a pump may remove itself
+}
+
+void engine::run_frame_pumps() {
+    // By index and on a copy: a pump may add or remove pumps while it runs.
+    for (std::size_t i = 0; i < pumps_.size(); ++i)
+        if (const auto pump = pumps_[i].second) pump();
+    pumps_.erase(std::remove_if(pumps_.begin(), pumps_.end(), [](const auto& p) { return !p.second; }), pumps_.end());
+}
+
 void engine::apply_pending_load() {
     if (!load_requested_) return;
     load_requested_ = false;
@@ -54,10 +74,19 @@ void engine::apply_pending_load() {
         return;
     }
     // The old scene, its sequences and its components go before the new scene is built.
+    modal_root_ = nullptr;
     scene_.reset();
     scene_ = std::make_unique<scene>(name);
     it->second(*scene_);
 }
+
+namespace {
+bool within(const game_object* o, const game_object* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+}  // namespace
 
 void engine::deliver_touches() {
     if (touches_.empty()) return;
@@ -67,6 +96,7 @@ void engine::deliver_touches() {
     for (const auto& name : touches) {
         game_object* o = scene_->find(name);
         if (!o || !o->active_in_hierarchy() || !o->has_collider()) continue;
+        if (modal_root_ && !within(o, modal_root_)) continue;
         // Handlers may add components to the object; walk the ones it had when touched.
         const std::size_t n = o->components().size();
         for (std::size_t i = 0; i < n; ++i) {
@@ -81,10 +111,13 @@ void engine::deliver_touches() {
 void engine::frame(float real_seconds) {
     apply_pending_load();
     ++frame_;
+    unscaled_delta_time_ = real_seconds;
     keep_awake_ = false;
     delta_time_ = real_seconds * time_scale_;
     time_ += delta_time_;
-    back_down_ = back_pending_;
+    run_frame_pumps();
+    back_down_ = back_pending_ && !modal_root_;
+    modal_back_down_ = back_pending_ && modal_root_;
     back_pending_ = false;
     if (scene_) {
         if (time_scale_ > 0.0f) scene_->physics_step();

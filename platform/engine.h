@@ -18,9 +18,9 @@ namespace grumkin {
 /// The process's engine: the current scene, scene builders by name, the game clock with its global
 /// time scale, the random source, the log, input of the frame and quitting.
 ///
-/// One frame: physics step (skipped at time scale 0), input, start and update of components,
-/// due sequences (none at time scale 0) and late updates (neither in a scene that is being left), scene load
-/// if one was asked for.
+/// One frame: backends' frame pumps, physics step (skipped at time scale 0), input, start and update
+/// of components, due sequences (none at time scale 0) and late updates (neither in a scene that is
+/// being left), scene load if one was asked for.
 /// Rendering is the caller's, after `frame`.
 class engine {
 public:
@@ -41,6 +41,8 @@ public:
     void set_time_scale(float s) { time_scale_ = s < 0.0f ? 0.0f : s; }
     /// This frame's duration in game time.
     float delta_time() const { return delta_time_; }
+    /// This frame's duration in real time, whatever the time scale.
+    float unscaled_delta_time() const { return unscaled_delta_time_; }
     /// Game time since the reset.
     double time() const { return time_; }
     std::uint64_t frame_count() const { return frame_; }
@@ -57,6 +59,17 @@ public:
     /// The back key goes down in the next frame.
     void press_back() { back_pending_ = true; }
     bool back_key_down() const { return back_down_; }
+
+    /// While a modal root is set, touches reach only it and its descendants, and the back key goes
+    /// to it alone (`back_key_down` stays false, `modal_back_key_down` tells). Cleared with its scene.
+    void set_modal_root(game_object* root) { modal_root_ = root; }
+    game_object* modal_root() const { return modal_root_; }
+    bool modal_back_key_down() const { return modal_back_down_; }
+
+    /// Work a backend does on the main thread at the start of every frame, before input (the
+    /// results of its asynchronous requests). Pumps belong to their backends and outlive `reset`.
+    std::uint64_t add_frame_pump(std::function<void()> pump);
+    void remove_frame_pump(std::uint64_t id);
 
     /// Real seconds from now until the next timed wait of the scene's sequences ends, at the
     /// current time scale; nothing when none is due (none waits, or the clock stands at scale 0).
@@ -76,6 +89,7 @@ private:
     engine() = default;
     void apply_pending_load();
     void deliver_touches();
+    void run_frame_pumps();
 
     std::map<std::string, scene_builder, std::less<>> builders_;
     std::unique_ptr<scene> scene_;
@@ -84,6 +98,7 @@ private:
 
     float time_scale_ = 1.0f;
     float delta_time_ = 0.0f;
+    float unscaled_delta_time_ = 0.0f;
     double time_ = 0.0;
     std::uint64_t frame_ = 0;
 
@@ -94,6 +109,10 @@ private:
     std::vector<std::string> touches_;
     bool back_pending_ = false;
     bool back_down_ = false;
+    bool modal_back_down_ = false;
+    game_object* modal_root_ = nullptr;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> pumps_;
+    std::uint64_t last_pump_id_ = 0;
     bool quit_ = false;
     bool keep_awake_ = false;
 };

@@ -1,5 +1,6 @@
 #include "results/results_scene.h"
 
+#include "ads/arabic_script.h"
 #include "platform/audio.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -33,6 +34,9 @@ audioscript& build_results(scene& s) {
     game_object& next = s.create_object(new_game, &result_panel);
     next.add_collider();
     next.add_component<label>();
+    // The ads start with the panel, when the scene's first game ends: they come between games,
+    // while the player chooses a new game (which a watched video gives) or the menu.
+    s.create_object(ads_object, &result_panel).add_component<arabic_script>();
 
     auto& a = s.create_object(script).add_component<audioscript>();
     a.obj_card_sound = &card;

@@ -17,6 +17,8 @@ inline constexpr const char* loser_line = "txtloser";
 inline constexpr const char* scores[4] = {"txtscore_p1", "txtscore_p2", "txtscore_p3", "txtscore_p4"};
 /// The result panel's control that starts the next game.
 inline constexpr const char* new_game = "newgame";
+/// Carries the advertising component, inside the result panel.
+inline constexpr const char* ads_object = "ads";
 
 inline constexpr const char* card_clip = "card";
 inline constexpr const char* wrongclick_clip = "wrongclick";

@@ -16,6 +16,7 @@
 #include "platform/sequence.h"
 #include "results/audioscript.h"
 #include "scenes/game_scene.h"
+#include "sim/ad_watch.h"
 #include "sim/menu_tour.h"
 #include "sim/player_bot.h"
 #include "sim/process_kill.h"
@@ -27,13 +28,15 @@ namespace grumkin {
 
 namespace {
 
-/// Drops the game's log lines but counts the end-of-game lines.
+/// Drops the game's log lines but counts the end-of-game lines, and shows the ads' lines to their watch.
 class end_counting_log final : public log_sink {
 public:
     void write(std::string_view line) override {
         if (line.substr(0, 13) == "Only grumkin ") ++ends;
+        if (ads) ads->note(line);
     }
     int ends = 0;
+    ad_watch* ads = nullptr;
 };
 
 bool valid_owner(const std::string& o) {
@@ -165,6 +168,8 @@ simulation_result run_simulation(const simulation_options& options,
     e.random().seed_with(options.seed);
     player_bot bot(options.seed ^ 0x5eed5eed5eed5eedull);
     menu_tour tour(options.seed ^ 0x70a570a570a570a5ull, options.menu_tour_one_in);
+    ad_watch ads(options.seed ^ 0xad5ad5ad5ad5ad5aull);
+    log.ads = &ads;
     register_game_scenes();
     card_state::reset_card_table();
     const probe_for_run probe(options);
@@ -234,10 +239,13 @@ simulation_result run_simulation(const simulation_options& options,
         int lost_by = -1;
         std::string loser;  // the process that showed it may be gone by the time the line is written
         bool ended_by_kill = false;
+        ad_watch::outcome after_ads = ad_watch::outcome::none;
         while (true) {
             const bool in_play = ended_at < 0.0 && in_game_scene() && shown(game_scene_names::game_panel);
             std::optional<pause_state> expect;
-            if (const auto step = tour.next(in_play)) {
+            if (ad_watch::panel_up()) {
+                if (const auto touch = ads.touch()) e.touch(*touch);  // an ad panel takes every touch
+            } else if (const auto step = tour.next(in_play)) {
                 if (step->touch.empty())
                     e.press_back();
                 else
@@ -247,10 +255,18 @@ simulation_result run_simulation(const simulation_options& options,
                 passes += *touch == game_scene_names::pass_control;
                 e.touch(*touch);
             }
+            ads.before_frame();
             e.frame(options.frame_seconds);
             ++result.frames;
+            ads.after_frame(violation);
+            // A watched video's reward has started the next game; an early close has abandoned this
+            // one. Either way the table has been reset for a scene that has not dealt yet.
+            if ((after_ads = ads.take_outcome()) != ad_watch::outcome::none) {
+                while (tour.under_way()) tour.next(false);  // a trip through a scene that has gone ends with it
+                break;
+            }
             if (const std::string broken = check_frame(); !broken.empty()) violation(broken);
-            if (expect)
+            if (expect && !ad_watch::panel_up())  // an ad that came up on this frame took over from the menu
                 if (const std::string wrong = check_pause_state(*expect); !wrong.empty()) violation(wrong);
             if (shown(game_scene_names::offline_panel)) violation("the off-line panel came up (probing " + probe.description() + ")");
             if (snapshot_keeper::tables_refused != refused_before) {
@@ -327,9 +343,17 @@ simulation_result run_simulation(const simulation_options& options,
                       " passes, " + std::to_string(static_cast<int>(ended_at - start)) + " s of game time" +
                       (options.kill_every > 0 ? ", " + std::to_string(kills) + " kills" : std::string()));
         if (ended_by_kill) continue;  // the restart has already dealt the next game
-        // The next game starts as a player starts it: from the result panel's control.
-        bool next_started = false;
-        if (ended_at >= 0.0) {
+        // The next game starts as a player starts it: from the result panel's control, or from the
+        // menu after an abandon; a reward has started it already.
+        bool next_started = after_ads == ad_watch::outcome::new_game;
+        if (after_ads == ad_watch::outcome::abandoned) {
+            e.frame(options.frame_seconds);  // the menu's first frame probes
+            e.touch(menu_scene_names::start);
+            e.frame(options.frame_seconds);
+            result.frames += 2;
+            next_started = in_game_scene();
+            if (!next_started) violation("the start control did not start a game after an abandon");
+        } else if (!next_started && ended_at >= 0.0) {
             e.touch(results_names::new_game);
             e.frame(options.frame_seconds);
             ++result.frames;
@@ -342,13 +366,16 @@ simulation_result run_simulation(const simulation_options& options,
             e.load_scene(game_scene_names::scene);
         }
     }
-    if (const int recorded = stored_losses() - losses_before; recorded != result.games) {
+    if (const int recorded = ads.losses_of_ended_runs() + stored_losses() - losses_before; recorded != result.games) {
         ++result.violations;
         report(std::to_string(recorded) + " losses recorded in the store for " + std::to_string(result.games) + " games");
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     result.probes_served = probe.served();
     result.tours = tour.tours();
+    result.ad_panels = ads.panels();
+    result.videos_watched = ads.rewards();
+    result.videos_closed_early = ads.closed_early();
     e.reset();
     return result;
 }

@@ -42,6 +42,10 @@ struct simulation_result {
     int kills = 0;
     int continued = 0;
     int abandoned = 0;
+    /// Ad panels the bot closed; videos it watched to their reward; videos it closed before.
+    int ad_panels = 0;
+    int videos_watched = 0;
+    int videos_closed_early = 0;
 };
 
 /// Plays whole games headless through the real scenes: the first game is started from the menu

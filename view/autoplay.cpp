@@ -11,6 +11,7 @@
 #include "results/results_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
+#include "sim/ad_bot.h"
 
 namespace grumkin {
 
@@ -115,6 +116,8 @@ std::optional<std::string> autoplay_bot::moment(const scene& s) {
     if (!pending_shot_.empty()) {
         name = pending_shot_;
         pending_shot_.clear();
+    } else if (ad_bot::panel_up()) {
+        if (ads_closed_ < 2) name = "ad_" + std::to_string(ads_closed_ + 1);  // the first interstitial and video
     } else if (s.name() == menu_scene_names::scene) {
         name = "menu";
     } else if (s.name() == game_scene_names::scene) {
@@ -129,6 +132,18 @@ std::optional<std::string> autoplay_bot::moment(const scene& s) {
 }
 
 autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
+    // An ad's panel takes every touch: the bot closes it at once. The ads come over the result
+    // panel, and closing the video returns to the menu, so the game's end is counted here.
+    if (const std::string close = ad_bot::close_control(); !close.empty()) {
+        if (shown(s, results_names::panel) && !result_counted_) {
+            result_counted_ = true;
+            ++games_ended_;
+        }
+        if (games_ended_ >= games_) return quit_action();
+        autoplay_action a = tap(s, close, screen);
+        ads_closed_ += a.what == autoplay_action::kind::tap;
+        return a;
+    }
     if (s.name() == menu_scene_names::scene) {
         if (shown(s, menu_scene_names::offline_panel)) {
             failure_ = "the on-line probe did not pass, so no game can start";
@@ -152,6 +167,7 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
     }
     if (s.name() != game_scene_names::scene || starter_) return {};
     start_pressed_ = false;
+    if (!shown(s, results_names::panel)) result_counted_ = false;
 
     if (shown(s, results_names::panel)) {
         if (!result_counted_) {

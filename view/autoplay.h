@@ -63,6 +63,7 @@ private:
     bool result_counted_ = false;
     bool start_pressed_ = false;
     bool continued_ = false;
+    int ads_closed_ = 0;
     bool computer_turn_seen_ = false;
     bool pause_tour_started_ = false;
     int unreachable_ = 0;

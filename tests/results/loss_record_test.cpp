@@ -38,7 +38,9 @@ TEST_F(result_panel, the_first_game_on_a_fresh_store_and_the_next_game_start) {
     EXPECT_EQ(builds, 2);
     EXPECT_FALSE(panel_shown());
     EXPECT_EQ(score_texts(), (strings{"Loses 0", "Loses 0", "Loses 1", "Loses 0"}));
-    EXPECT_EQ(platform.log().lines(), strings{"Texts Load a 0 b 0 c 1 d 0"});
+    // The result panel asked for its ads; with no provider set, none ever fills.
+    EXPECT_EQ(platform.log().lines(), (strings{"HandleRewardBasedVideoFailedToLoad event received with message: No fill",
+                                               "Texts Load a 0 b 0 c 1 d 0"}));
     EXPECT_EQ(counters(), (ints{0, 0, 1, 0})) << "a run in progress keeps its counters";
 }
 

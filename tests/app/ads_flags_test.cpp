@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct run_result {
+    int status;
+    std::string out;
+};
+
+run_result run(const std::string& args) {
+    const std::string cmd = std::string(GRUMKIN_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(ads_flags, bad_providers_and_identifiers_are_refused_with_a_clear_error) {
+    const char* bad[] = {"--ads",
+                         "--ads tv",
+                         "--ads ''",
+                         "--ads-app-id",
+                         "--ads-app-id ''",
+                         "--ads-interstitial-unit 'two words'",
+                         "--ads-rewarded-unit \"$(printf 'tab\\there')\"",
+                         "--ads-rewarded-unit $(printf 'x%.0s' $(seq 1 129))"};
+    for (const char* args : bad) {
+        const run_result r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out.rfind("grumkin: --ads", 0), 0u) << args << ": " << r.out;
+    }
+}
+
+TEST(ads_flags, good_providers_and_identifiers_are_taken) {
+    const char* good[] = {"--ads none", "--ads house",
+                          "--ads house --ads-app-id ca-app-pub-1~2 --ads-interstitial-unit a/1 --ads-rewarded-unit b/2"};
+    for (const char* args : good) {
+        const run_result r = run(std::string(args) + " --help");
+        EXPECT_EQ(r.status, 0) << args << ": " << r.out;
+    }
+}
+
+TEST(simulate_with_house_ads, whole_games_with_both_ads_shown_watched_and_closed_early_break_nothing) {
+    const run_result r = run("--simulate 12 --seed 21 --ads house");
+    EXPECT_EQ(r.status, 0) << r.out;
+    int panels = 0, watched = 0, early = 0, games = 0, violations = -1;
+    const auto ads_at = r.out.find("ads: house; ");
+    ASSERT_NE(ads_at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + ads_at,
+                          "ads: house; %d panels closed, %d videos watched to the reward, %d closed early\n%d games, "
+                          "%d violations",
+                          &panels, &watched, &early, &games, &violations),
+              5)
+        << r.out;
+    EXPECT_EQ(games, 12);
+    EXPECT_EQ(violations, 0);
+    EXPECT_GT(watched, 0) << "some videos watched to the reward";
+    EXPECT_GT(early, 0) << "some closed early";
+    // An interstitial and a video after each game; the last video may still be up when the run ends.
+    EXPECT_GE(panels, 2 * (watched + early) - 1);
+    EXPECT_LE(panels, 2 * (watched + early));
+}
+
+TEST(simulate_with_house_ads, without_ads_no_panel_comes) {
+    const run_result r = run("--simulate 3 --seed 21 --ads none");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("ads: none; 0 panels closed, 0 videos watched to the reward, 0 closed early"), std::string::npos)
+        << r.out;
+}
+
+}  // namespace
