@@ -20,6 +20,8 @@ bool snapshot_keeper::quiet() const {
     if (running.size() != moot) return false;
     for (const game_object* panel : panels)
         if (panel && panel->active_in_hierarchy()) return false;
+    // An ad's panel (interstitial or video) is the engine's modal root, built over the scene by the provider.
+    if (const game_object* modal = engine::get().modal_root(); modal && modal->active_in_hierarchy()) return false;
     return true;
 }
 

@@ -29,7 +29,8 @@ public:
     static inline std::string last_refusal;
 
     /// The user's turn with nothing moving: play not stopped, no pair waiting, the game not over, no timed
-    /// sequence of the scene running (glides included, but for those of discarded cards) and no panel shown.
+    /// sequence of the scene running (glides included, but for those of discarded cards) and no panel shown,
+    /// an ad's panel (the engine's modal root) included.
     bool quiet() const;
     void late_update() override;
 

@@ -6,6 +6,7 @@
 #include "menus/online_probe.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/headless/loopback_http_server.h"
+#include "platform/house_ads/house_ads.h"
 #include "platform/prefs.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/menu_scene.h"
@@ -216,6 +217,38 @@ TEST_F(kept_game, nothing_is_kept_while_a_card_glides_a_pair_waits_or_a_panel_is
     settle(1);
     EXPECT_EQ(kept(), live());
     EXPECT_TRUE(kept()->pairing_a_moved);
+}
+
+TEST_F(kept_game, nothing_is_kept_under_an_ad_panel_and_the_table_is_kept_once_the_panels_are_closed) {
+    house_ads ads(1.0f);
+    start_game_with(2, 3);
+    settle_until_quiet();
+    const table_snapshot dealt = live();
+    ASSERT_EQ(kept(), dealt);
+
+    const auto interstitial = ads.create_interstitial("unit");
+    interstitial->load({});
+    ads.rewarded_video().load({}, "unit");
+    settle(1);
+    ASSERT_TRUE(interstitial->is_loaded() && ads.rewarded_video().is_loaded());
+    interstitial->show();
+    ads.rewarded_video().show();
+    settle(1);
+    // The table changes under the panels, as a reward's new game changes it under the video.
+    lay_out({{"a", {1, 2}}, {"b", {49}}});
+    for (const char* panel : {"interstitial", "video"}) {
+        SCOPED_TRACE(panel);
+        ASSERT_NE(platform.eng().modal_root(), nullptr);
+        settle(90);
+        EXPECT_FALSE(keeper().quiet());
+        EXPECT_EQ(kept(), dealt);
+        platform.eng().press_back();  // closes the panel on top
+        settle(1);
+    }
+    ASSERT_EQ(platform.eng().modal_root(), nullptr);
+    settle_until_quiet();
+    EXPECT_EQ(kept(), live());
+    EXPECT_NE(kept(), dealt);
 }
 
 /// One way of damaging the kept text of a dealt game and the reason it is refused for.
