@@ -201,12 +201,18 @@ int check_online() {
     return 0;
 }
 
-int simulate(const options& o) {
+int simulate(const options& o, std::unique_ptr<house_ads>& house) {
     simulation_options so;
     so.games = static_cast<int>(*o.simulate);
     so.seed = o.seed ? *o.seed : random_source().range(0, INT32_MAX);
     if (o.probe_url) so.probe_url = probe_config().url, so.probe_marker = probe_config().marker;
     if (o.kill_every) so.kill_every = static_cast<int>(*o.kill_every);
+    if (house)
+        so.restart_ads = [&house] {
+            set_ads_provider(nullptr);
+            house = std::make_unique<house_ads>();
+            set_ads_provider(house.get());
+        };
     if (o.verbose) std::printf("seed %llu\n", static_cast<unsigned long long>(so.seed));
     const auto report = [](const std::string& line) { std::printf("violation: %s\n", line.c_str()); };
     // Flushed line by line: a run that is killed still shows how far it got.
@@ -253,7 +259,7 @@ int main(int argc, char** argv) {
     // A simulation keeps its loss record in memory unless told where: it must not add its games
     // to the player's own record.
     prefs_scope store(o->simulate && !o->data_dir ? std::make_unique<memory_kv_store>() : open_game_store(o->data_dir));
-    const int status = o->simulate ? simulate(*o) : run_window(o->window);
+    const int status = o->simulate ? simulate(*o, house) : run_window(o->window);
     install_arabic_shaper(nullptr);
     engine::get().reset();  // the scene's components go before the ads provider they use
     set_ads_provider(nullptr);

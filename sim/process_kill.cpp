@@ -18,8 +18,7 @@ void drop_process_state() {
     audioscript::play_card_sound = audioscript::play_wrongclick_sound = audioscript::play_lost_sound = false;
     audioscript::loser_is = "nomad";
     audioscript::end_of_game = false;
-    arabic_script::ads_show_intra = arabic_script::ads_is_already_rewarded = false;
-    arabic_script::ads_is_destroyed_end_game = false;
+    arabic_script::drop_flags();
     PauseMenuBehaviour::check_internet = false;
     snapshot_keeper::continue_saved_game = false;
     snapshot_keeper::last_saved.reset();

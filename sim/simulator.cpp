@@ -294,11 +294,13 @@ simulation_result run_simulation(const simulation_options& options,
                     (kept && !(*kept == *snapshot_keeper::last_saved)))
                     violation("the store does not hold the table kept last");
                 clock_before += e.time();
+                if (options.restart_ads) options.restart_ads();
                 e.reset();
                 e.set_log_sink(&log);
                 register_game_scenes();
                 process_kill::drop_process_state();
                 tour.abandon();
+                ads.killed();
                 if (const std::string wrong = start_from_menu(kept.has_value()); !wrong.empty()) {
                     violation("after a kill: " + wrong);
                     card_state::reset_card_table();

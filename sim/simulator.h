@@ -24,6 +24,9 @@ struct simulation_options {
     /// the process-wide game state dropped, the store kept, and the game restarted from the main menu,
     /// continuing the kept game when there is one. 0: never.
     int kill_every = 0;
+    /// Called at each kill, before the scene goes: puts a fresh ads provider in place of the one set, as a
+    /// killed process loses the results on their way and the panels shown. Empty: the provider is kept.
+    std::function<void()> restart_ads;
 };
 
 struct simulation_result {

@@ -58,6 +58,22 @@ TEST(kill_every, killed_games_come_back_from_the_store_with_their_table_and_ever
     EXPECT_LE(continued + abandoned, kills);
 }
 
+TEST(kill_every, kills_under_the_house_ads_lose_their_panels_and_events_and_break_nothing) {
+    int status = -1;
+    const std::string out = run_to_end("--simulate 40 --seed 5 --ads house --kill-every 400", status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(last_line(out).rfind("40 games, 0 violations, ", 0), 0u) << out;
+    int kills = 0, panels = 0;
+    const auto kills_at = out.find(" kills, ");
+    const auto ads_at = out.find("ads: house; ");
+    ASSERT_NE(kills_at, std::string::npos) << out;
+    ASSERT_NE(ads_at, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.rfind('\n', kills_at) + 1, "%d kills", &kills), 1) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + ads_at, "ads: house; %d panels closed", &panels), 1) << out;
+    EXPECT_GT(kills, 30) << out;
+    EXPECT_GT(panels, 10) << "the ads came between the kills";
+}
+
 /// The game binary on `dir`, its output in `out_file`, killed with SIGKILL by the caller.
 pid_t spawn(const std::string& dir, int seed, const std::string& out_file) {
     const pid_t pid = fork();
