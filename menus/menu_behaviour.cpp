@@ -42,6 +42,7 @@ void MenuBehaviour::offer_kept_game() {
     // A damaged kept game is logged and deleted here, and only a new game is offered.
     const bool kept = snapshot_keeper::saved_game().has_value();
     show(continue_control, kept);
+    show(title, !kept);
 }
 
 void MenuBehaviour::startGame() {

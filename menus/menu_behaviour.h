@@ -20,6 +20,8 @@ public:
     game_object* panelchknet = nullptr;
     /// The control that continues the kept game, beside start; shown only when a kept game passes its checks.
     game_object* continue_control = nullptr;
+    /// The game's name, in the continue control's row; hidden while the control shows.
+    game_object* title = nullptr;
 
     /// Set by the start-time probe when it passes; never set back.
     bool is_connected_to_internet = false;

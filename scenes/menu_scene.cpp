@@ -37,6 +37,8 @@ void build_menu_scene(scene& s) {
                   [&m, op = b.operation] { (m.*op)(); });
     }
 
+    // The game's name fills the continue control's row while no game is kept.
+    m.title = &ui_plain_label(s, title, &main, "Grumkin", pinned({0.5f, 0}, ui_look::button_size, {0, panel_edge}), 30);
     // The continue control, right above start; MenuBehaviour shows it only when a game is kept.
     m.continue_control = &ui_button(s, continue_kept, &main, ui_text_id::continue_game,
                                     pinned({0.5f, 0}, ui_look::button_size, {0, panel_edge}),

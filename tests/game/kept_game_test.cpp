@@ -476,6 +476,7 @@ TEST_F(kept_game_menu, continue_is_offered_beside_start_only_for_a_kept_game_tha
         platform.log().clear();
         open_menu();
         EXPECT_EQ(control(menu_scene_names::continue_kept).active_self(), c.offered);
+        EXPECT_EQ(control(menu_scene_names::title).active_self(), !c.offered) << "the name yields its row to continue";
         EXPECT_TRUE(control(menu_scene_names::start).active_self()) << "a new game is always offered";
         const rect start = control(menu_scene_names::start).get_component<rect_transform>()->screen_rect();
         const rect next = control(menu_scene_names::continue_kept).get_component<rect_transform>()->screen_rect();
