@@ -34,6 +34,12 @@ public:
     void HandleRewardBasedVideoClosed(const rewarded_video_ad& sender, const ad_event_args& args);
     void HandleRewardBasedVideoLeftApplication(const rewarded_video_ad& sender, const ad_event_args& args);
 
+    /// The flags down and no video rewarded: what a fresh process starts with.
+    static void drop_flags() {
+        ads_show_intra = ads_is_already_rewarded = ads_is_destroyed_end_game = false;
+        rewarded_before_close_ = false;
+    }
+
     /// A reward amount as the log shows it: the shortest text that reads back as the same number.
     static std::string amount_text(double amount);
 

@@ -32,13 +32,14 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs(
-        "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose]]\n"
+        "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose] [--kill-every F]]\n"
         "               [--probe-url URL] [--probe-marker TEXT] [--check-online] [--store-url URL]\n"
         "               [--ads none|house] [--ads-app-id ID] [--ads-interstitial-unit ID] [--ads-rewarded-unit ID]\n"
         "  --simulate N    play N whole games headless with a bot on seat a; exit status 0 when no\n"
         "                  invariant was broken\n"
         "  --seed S        seed of the simulation's random draws (default: random)\n"
         "  --verbose       one line per simulated game\n"
+        "  --kill-every F  kill the simulated game about every F frames and restart it from the store\n"
         "  --data-dir DIR  where the game keeps its store\n"
         "  --ads none|house          advertisements: none ever load (default: " GRUMKIN_ADS_PROVIDER "), or the\n"
         "                            game's own panels between games\n"
@@ -57,6 +58,7 @@ struct options {
     std::optional<long long> simulate;
     std::optional<unsigned long long> seed;
     bool verbose = false;
+    std::optional<long long> kill_every;
     std::optional<std::string> data_dir;
     std::string ads = GRUMKIN_ADS_PROVIDER;
     std::optional<std::string> probe_url;
@@ -147,6 +149,13 @@ std::optional<options> parse(int argc, char** argv) {
             o.check_online = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--kill-every") {
+            if (!parse_number(value, 1, 100000000, n)) {
+                std::fprintf(stderr, "grumkin: --kill-every needs a number of frames from 1 to 100000000\n");
+                return std::nullopt;
+            }
+            o.kill_every = n;
+            ++i;
         } else if (arg == "--version") {
             std::printf("%s\n", version_line());
             std::exit(0);
@@ -161,8 +170,8 @@ std::optional<options> parse(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (o.verbose && !o.simulate) {
-        std::fprintf(stderr, "grumkin: --verbose goes with --simulate\n");
+    if ((o.verbose || o.kill_every) && !o.simulate) {
+        std::fprintf(stderr, "grumkin: --verbose and --kill-every go with --simulate\n");
         return std::nullopt;
     }
     if (std::string error; !o.simulate && !check_window_flags(o.window, o.seed.has_value(), error)) {
@@ -192,14 +201,25 @@ int check_online() {
     return 0;
 }
 
-int simulate(const options& o) {
+int simulate(const options& o, std::unique_ptr<house_ads>& house) {
     simulation_options so;
     so.games = static_cast<int>(*o.simulate);
     so.seed = o.seed ? *o.seed : random_source().range(0, INT32_MAX);
     if (o.probe_url) so.probe_url = probe_config().url, so.probe_marker = probe_config().marker;
+    if (o.kill_every) so.kill_every = static_cast<int>(*o.kill_every);
+    if (house)
+        so.restart_ads = [&house] {
+            set_ads_provider(nullptr);
+            house = std::make_unique<house_ads>();
+            set_ads_provider(house.get());
+        };
     if (o.verbose) std::printf("seed %llu\n", static_cast<unsigned long long>(so.seed));
     const auto report = [](const std::string& line) { std::printf("violation: %s\n", line.c_str()); };
-    const auto game_line = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+    // Flushed line by line: a run that is killed still shows how far it got.
+    const auto game_line = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
     const simulation_result r = run_simulation(so, report, o.verbose ? std::function<void(const std::string&)>(game_line)
                                                                      : std::function<void(const std::string&)>());
     rusage usage{};
@@ -208,6 +228,9 @@ int simulate(const options& o) {
                 static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::printf("probe: %s; %zu probes served, %d trips through the pause menu\n", r.probe.c_str(), r.probes_served,
                 r.tours);
+    if (so.kill_every > 0 || r.continued > 0)
+        std::printf("%d kills, %d restarts continued the kept game, %d games killed before anything was kept\n",
+                    r.kills, r.continued, r.abandoned);
     std::printf("ads: %s; %d panels closed, %d videos watched to the reward, %d closed early\n", o.ads.c_str(),
                 r.ad_panels, r.videos_watched, r.videos_closed_early);
     std::printf("%d games, %d violations, %d/%d/%d/%d lost by a/b/c/d, %.1f games/s\n", r.games, r.violations,
@@ -236,7 +259,7 @@ int main(int argc, char** argv) {
     // A simulation keeps its loss record in memory unless told where: it must not add its games
     // to the player's own record.
     prefs_scope store(o->simulate && !o->data_dir ? std::make_unique<memory_kv_store>() : open_game_store(o->data_dir));
-    const int status = o->simulate ? simulate(*o) : run_window(o->window);
+    const int status = o->simulate ? simulate(*o, house) : run_window(o->window);
     install_arabic_shaper(nullptr);
     engine::get().reset();  // the scene's components go before the ads provider they use
     set_ads_provider(nullptr);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/card_state.h"
+#include "game/table_snapshot.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_fonts.h"
@@ -191,7 +192,7 @@ private:
 
     bool autoplay_step(const scene& s) {
         if (const auto shot = bot_->moment(s)) {
-            if (*shot == "deal") print_deal();
+            if (*shot == "deal") bot_->continued() ? print_continued(s) : print_deal();
             if (!options_.screenshots.empty()) screenshot(s, *shot);
         }
         const autoplay_action a = bot_->next(s, screen_);
@@ -224,6 +225,17 @@ private:
                 if (!by_slot[slot].empty()) std::printf(" [%s]", by_slot[slot].c_str());
             std::printf("\n");
         }
+        std::fflush(stdout);
+    }
+
+    /// The table the continue control put back, on one line in the kept text.
+    static void print_continued(const scene& s) {
+        std::vector<game_object*> cards;
+        for (const auto& name : card_state::pack_names()) cards.push_back(s.find(name));
+        std::string line = table_snapshot::take(cards).encode().body;
+        for (char& c : line)
+            if (c == '\n') c = ';';
+        std::printf("autoplay: continued a kept game: %s\n", line.c_str());
         std::fflush(stdout);
     }
 

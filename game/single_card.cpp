@@ -1,6 +1,7 @@
 #include "game/single_card.h"
 
 #include "game/deal_orders.h"
+#include "game/snapshot_keeper.h"
 #include "platform/engine.h"
 #include "table/seat_layout.h"
 
@@ -8,6 +9,13 @@ namespace grumkin {
 
 void single_card::start() {
     build_rigid_list();
+    if (snapshot_keeper::continue_saved_game) {
+        snapshot_keeper::continue_saved_game = false;
+        if (snapshot_keeper::restore(AllCards)) return;
+        engine::get().log("no kept game to continue; a new game is dealt");
+    }
+    // A new game replaces the kept one.
+    snapshot_keeper::forget_saved_game();
     fire_main_action();
 }
 

@@ -7,7 +7,7 @@
 
 namespace grumkin {
 
-/// The dealer: deals a new game when the game scene starts.
+/// The dealer: deals a new game when the game scene starts, or puts the kept game back when asked to continue.
 class single_card final : public card_mover {
 public:
     void start() override;

@@ -1,6 +1,7 @@
 #include "menus/menu_behaviour.h"
 
 #include "ads/arabic_script.h"
+#include "game/snapshot_keeper.h"
 #include "menus/online_probe.h"
 #include "menus/store_page.h"
 #include "platform/engine.h"
@@ -18,6 +19,7 @@ void show(game_object* o, bool shown) {
 
 void MenuBehaviour::start() {
     apply_audio_settings();
+    offer_kept_game();
     const probe_settings& probe = probe_config();
     const std::string text = GetHtmlFromUri(probe.url);
     if (text.empty()) {
@@ -36,11 +38,30 @@ void MenuBehaviour::update() {
     }
 }
 
+void MenuBehaviour::offer_kept_game() {
+    // A damaged kept game is logged and deleted here, and only a new game is offered.
+    const bool kept = snapshot_keeper::saved_game().has_value();
+    show(continue_control, kept);
+    show(title, !kept);
+}
+
 void MenuBehaviour::startGame() {
-    if (is_connected_to_internet)
+    if (is_connected_to_internet) {
+        // A new game: the dealer deals it and forgets the kept one.
+        snapshot_keeper::continue_saved_game = false;
         engine::get().load_scene("GameScene");
-    else
+    } else {
         enable_panelchknet();
+    }
+}
+
+void MenuBehaviour::continue_kept_game() {
+    if (is_connected_to_internet) {
+        snapshot_keeper::continue_saved_game = true;
+        engine::get().load_scene("GameScene");
+    } else {
+        enable_panelchknet();
+    }
 }
 
 void MenuBehaviour::main_menu() { engine::get().load_scene("menuScene"); }

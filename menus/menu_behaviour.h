@@ -18,12 +18,18 @@ public:
     game_object* panelhighscore = nullptr;
     game_object* txthighscore = nullptr;
     game_object* panelchknet = nullptr;
+    /// The control that continues the kept game, beside start; shown only when a kept game passes its checks.
+    game_object* continue_control = nullptr;
+    /// The game's name, in the continue control's row; hidden while the control shows.
+    game_object* title = nullptr;
 
     /// Set by the start-time probe when it passes; never set back.
     bool is_connected_to_internet = false;
 
     /// Loads the game scene when the start-time probe passed; otherwise shows `panelchknet`.
     void startGame();
+    /// The same on-line rule as `startGame`, then the game scene with the kept game put back in place of a deal.
+    void continue_kept_game();
     /// Loads the menu scene afresh, probe included.
     void main_menu();
     /// Quits the application.
@@ -47,6 +53,9 @@ public:
 
     void start() override;
     void update() override;
+
+private:
+    void offer_kept_game();
 };
 
 }  // namespace grumkin

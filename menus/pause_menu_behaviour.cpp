@@ -4,6 +4,7 @@
 
 #include "ads/arabic_script.h"
 #include "game/card_state.h"
+#include "game/snapshot_keeper.h"
 #include "menus/online_probe.h"
 #include "menus/store_page.h"
 #include "platform/engine.h"
@@ -70,11 +71,14 @@ void PauseMenuBehaviour::close_options() {
 void PauseMenuBehaviour::restartGame() {
     // Without the reset the new game would keep the paused game's stop_playing, selection and
     // counters: its cards would refuse every touch and a stale pair counter could end it early.
+    snapshot_keeper::forget_saved_game();
     card_state::reset_card_table();
     engine::get().load_scene("GameScene");
 }
 
 void PauseMenuBehaviour::exit() {
+    // The game left is never offered again, even if the process dies before the record is written.
+    snapshot_keeper::forget_saved_game();
     kv_store& store = prefs();
     const int highscore = store.get(loss_record::highscore);
     // Wide enough for three stored counters of any size; stored clamped to what the store holds.

@@ -8,7 +8,7 @@ class game_object;
 class scene;
 
 /// Behaviour attached to a game object. Awake when added, start before its first update,
-/// update every frame while its object is active; destroyed with its scene.
+/// update (and late update) every frame while its object is active; destroyed with its scene.
 class component {
 public:
     component() = default;
@@ -19,6 +19,8 @@ public:
     virtual void awake() {}
     virtual void start() {}
     virtual void update() {}
+    /// After the frame's due sequences, while its object is active: sees the state the frame leaves.
+    virtual void late_update() {}
     /// A touch landed on this component's object (its collider).
     virtual void on_mouse_down() {}
 

@@ -125,7 +125,10 @@ void engine::frame(float real_seconds) {
         scene_->start_and_update();
         // A scene that is being left runs no more timers: a hand-over due now must not write into
         // the table that the next scene's game starts from.
-        if (!load_requested_) scene_->resume_sequences(time_, frame_);
+        // A pause taken in this frame (time scale 0) also holds the waits that this frame's clock made due:
+        // a hand-over must not give the turn back behind a pause panel.
+        if (!load_requested_ && time_scale_ > 0.0f) scene_->resume_sequences(time_, frame_);
+        if (!load_requested_) scene_->late_update();
     } else {
         touches_.clear();
     }

@@ -19,7 +19,8 @@ namespace grumkin {
 /// time scale, the random source, the log, input of the frame and quitting.
 ///
 /// One frame: backends' frame pumps, physics step (skipped at time scale 0), input, start and update
-/// of components, due sequences (not in a scene that is being left), scene load if one was asked for.
+/// of components, due sequences (none at time scale 0) and late updates (neither in a scene that is
+/// being left), scene load if one was asked for.
 /// Rendering is the caller's, after `frame`.
 class engine {
 public:

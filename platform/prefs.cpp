@@ -14,6 +14,11 @@ kv_store* current = nullptr;
 
 kv_store& prefs() { return current ? *current : process_store(); }
 
+snapshot_store& snapshots() {
+    if (auto* s = dynamic_cast<snapshot_store*>(&prefs())) return *s;
+    return process_store();
+}
+
 void set_prefs(kv_store* store) { current = store; }
 
 prefs_scope::prefs_scope(std::unique_ptr<kv_store> store) : store_(std::move(store)), previous_(current) {

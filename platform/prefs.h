@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/kv_store.h"
+#include "platform/snapshot_store.h"
 
 namespace grumkin {
 
@@ -10,6 +11,9 @@ namespace grumkin {
 kv_store& prefs();
 /// Makes `store` (not owned) the process's store; nullptr brings back the in-memory one.
 void set_prefs(kv_store* store);
+/// The kept game in progress, in the same store as `prefs()`; a store that cannot keep one leaves it to an
+/// in-memory keeper of the process.
+snapshot_store& snapshots();
 
 /// Owns a store and keeps it as `prefs()` while it lives; the store that was in use before comes back after.
 class prefs_scope {

@@ -44,4 +44,12 @@ void scene::start_and_update() {
     }
 }
 
+void scene::late_update() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        component* c = components_[i];
+        if (c->started_ && c->object().active_in_hierarchy()) c->late_update();
+    }
+}
+
 }  // namespace grumkin

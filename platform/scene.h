@@ -35,6 +35,7 @@ public:
     /// Starts the component now if it has not started and its object is active.
     void start_component(component& c);
     void resume_sequences(double now, std::uint64_t frame) { sequences_.resume_due(now, frame); }
+    void late_update();
 
 private:
     friend class game_object;

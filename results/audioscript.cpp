@@ -4,6 +4,7 @@
 
 #include "ads/arabic_script.h"
 #include "game/card_state.h"
+#include "game/snapshot_keeper.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/ui/label.h"
@@ -82,6 +83,9 @@ void audioscript::enable_highscore() {
     play(loser_is == "a" ? losesource : winsource);
     set_text(txtloser, "The Loser is : " + loser_is);
     if (panelhighscore) panelhighscore->set_active(true);
+    // The finished game goes first: a kill between the two writes loses this game's count rather than
+    // letting it be played again and counted twice.
+    snapshot_keeper::forget_saved_game();
     kv_store& store = prefs();
     store.set(loss_record::savegame, 1);
     for (int seat = 0; seat < 4; ++seat) {

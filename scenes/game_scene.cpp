@@ -2,6 +2,7 @@
 
 #include "game/card_state.h"
 #include "game/single_card.h"
+#include "game/snapshot_keeper.h"
 #include "game/touchevents.h"
 #include "platform/engine.h"
 #include "platform/ui/button.h"
@@ -49,6 +50,12 @@ void build_game_scene(scene& s) {
     lay_out_results(s);
 
     build_pause_panels(s, menu);
+
+    auto& keeper = s.create_object(game_scene_names::keeper).add_component<snapshot_keeper>();
+    keeper.AllCards = cards;
+    // Every panel but the game panel: while one is shown the table is not kept.
+    keeper.panels = {s.find(results_names::panel), menu.pausepanel, menu.optionpanel, menu.panelhowtoplay,
+                     menu.panelchknet};
 }
 
 void add_arabic_label(game_object& o, ui_text_id id, vec2 size) {

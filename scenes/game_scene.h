@@ -12,6 +12,7 @@ inline constexpr const char* scene = "GameScene";
 inline constexpr const char* table = "table";
 inline constexpr const char* dealer = "dealer";
 inline constexpr const char* pass_control = "pass";
+inline constexpr const char* keeper = "snapshot_keeper";
 
 inline constexpr const char* pause_menu = "pausemenu";  // carries PauseMenuBehaviour
 inline constexpr const char* theme = "obj_theme";

@@ -11,11 +11,12 @@ void build_menu_scene(scene& s) {
     using namespace menu_scene_names;
     MenuBehaviour& m = s.create_object(menu).add_component<MenuBehaviour>();
 
-    // Seven buttons in a column.
+    // Seven buttons in a column, under a row kept for the continue control.
     constexpr int rows = 7;
+    constexpr int column = rows + 1;
     const float step = ui_look::button_size.y + ui_look::gap;
     game_object& main = ui_panel(s, main_panel, nullptr,
-                                 centered({ui_look::button_size.x + 2 * panel_edge, rows * step - ui_look::gap + 2 * panel_edge}));
+                                 centered({ui_look::button_size.x + 2 * panel_edge, column * step - ui_look::gap + 2 * panel_edge}));
     struct entry {
         const char* name;
         ui_text_id caption;
@@ -32,9 +33,17 @@ void build_menu_scene(scene& s) {
     };
     for (int i = 0; i < rows; ++i) {
         const entry& b = buttons[i];
-        ui_button(s, b.name, &main, b.caption, pinned({0.5f, 0}, ui_look::button_size, {0, panel_edge + i * step}),
+        ui_button(s, b.name, &main, b.caption, pinned({0.5f, 0}, ui_look::button_size, {0, panel_edge + (i + 1) * step}),
                   [&m, op = b.operation] { (m.*op)(); });
     }
+
+    // The game's name fills the continue control's row while no game is kept.
+    m.title = &ui_plain_label(s, title, &main, "Grumkin", pinned({0.5f, 0}, ui_look::button_size, {0, panel_edge}), 30);
+    // The continue control, right above start; MenuBehaviour shows it only when a game is kept.
+    m.continue_control = &ui_button(s, continue_kept, &main, ui_text_id::continue_game,
+                                    pinned({0.5f, 0}, ui_look::button_size, {0, panel_edge}),
+                                    [&m] { m.continue_kept_game(); });
+    m.continue_control->set_active(false);
 
     m.paneloptions = &build_options_panel(s, options_panel, [&m] { m.disable_options(); });
     m.toggleobj1 = s.find(music_toggle);

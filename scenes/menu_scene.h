@@ -13,6 +13,9 @@ inline constexpr const char* theme_clip = "theme_menu";
 
 inline constexpr const char* main_panel = "panelmain";
 inline constexpr const char* start = "start";
+/// Beside start, only while a game is kept: continues it.
+inline constexpr const char* continue_kept = "continue";
+inline constexpr const char* title = "title";
 inline constexpr const char* options = "options";
 inline constexpr const char* how_to_play = "howtoplay";
 inline constexpr const char* high_score = "highscore";

@@ -22,6 +22,12 @@ public:
     /// Called once a frame: the object to touch now, or nothing (no panel, or still watching).
     std::optional<std::string> next_touch();
 
+    /// No panel was ever up: the next one is a new ad (its panel went with a killed process).
+    void forget_panel() {
+        deciding_ = true;
+        watching_ = false;
+    }
+
     int closed_at_once() const { return closed_at_once_; }
     int watched() const { return watched_; }
 

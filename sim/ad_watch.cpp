@@ -120,6 +120,17 @@ void ad_watch::after_frame(const std::function<void(const std::string&)>& violat
     }
 }
 
+void ad_watch::killed() {
+    bot_.forget_panel();
+    seen_opened_ = opened_lines_;
+    seen_rewards_ = reward_lines_;
+    seen_closed_ = closed_lines_;
+    rewarded_this_video_ = false;
+    up_before_ = false;
+    frames_to_outcome_ = -1;
+    awaited_ = ready_ = outcome::none;
+}
+
 ad_watch::outcome ad_watch::take_outcome() { return std::exchange(ready_, outcome::none); }
 
 }  // namespace grumkin

@@ -27,6 +27,10 @@ public:
     /// Checks the frame that has just run; `violation` gets each fault found.
     void after_frame(const std::function<void(const std::string&)>& violation);
 
+    /// The process was killed: panels, events on their way and awaited outcomes are gone with it, the
+    /// counts of what happened before stay.
+    void killed();
+
     enum class outcome { none, new_game, abandoned };
     /// A reward's new game or an abandon, once, on the frame it has taken place.
     outcome take_outcome();

@@ -29,6 +29,8 @@ public:
     /// The next step of the tour under way, or of one that starts now; nothing otherwise.
     std::optional<tour_step> next(bool in_play);
     bool under_way() const { return !steps_.empty(); }
+    /// The tour under way ends where it stands: the process it played in is gone.
+    void abandon() { steps_.clear(); }
     int tours() const { return tours_; }
 
 private:

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "game/card_state.h"
+#include "game/snapshot_keeper.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -18,6 +19,7 @@
 #include "sim/ad_watch.h"
 #include "sim/menu_tour.h"
 #include "sim/player_bot.h"
+#include "sim/process_kill.h"
 #include "menus/online_probe.h"
 #include "platform/headless/loopback_http_server.h"
 #include "scenes/menu_scene.h"
@@ -128,6 +130,26 @@ private:
     std::string description_;
 };
 
+/// The game scene is quiet: a careful player waits for the cards to land before the next touch, as
+/// the table is kept only while it is still.
+bool table_still() {
+    const scene* s = engine::get().current_scene();
+    const game_object* o = s ? s->find(game_scene_names::keeper) : nullptr;
+    const snapshot_keeper* k = o ? o->get_component<snapshot_keeper>() : nullptr;
+    return k && k->quiet();
+}
+
+/// The table of the current scene in the kept text, on one line.
+std::string live_table_line() {
+    const scene* s = engine::get().current_scene();
+    std::vector<game_object*> cards;
+    for (const auto& name : card_state::pack_names()) cards.push_back(s ? s->find(name) : nullptr);
+    std::string body = table_snapshot::take(cards).encode().body;
+    for (char& c : body)
+        if (c == '\n') c = ';';
+    return body;
+}
+
 int stored_losses() {
     int sum = 0;
     for (const char* key : loss_record::lost) sum += prefs().get(key);
@@ -158,19 +180,39 @@ simulation_result run_simulation(const simulation_options& options,
     // An ended game plays on for a while: a second end would be a counted fault.
     constexpr double after_end = 10.0;
 
-    // A player starts from the main menu: its first frame probes, then the start control.
-    e.load_scene(menu_scene_names::scene);
-    e.frame(options.frame_seconds);
-    e.touch(menu_scene_names::start);
-    e.frame(options.frame_seconds);
-    result.frames += 2;
-    if (!e.current_scene() || e.current_scene()->name() != game_scene_names::scene) {
+    // A player starts from the main menu: its first frame probes, then the continue control when a game
+    // is kept (and the menu offers it), else the start control. Empty, or what went wrong.
+    const auto start_from_menu = [&](bool kept) -> std::string {
+        e.load_scene(menu_scene_names::scene);
+        e.frame(options.frame_seconds);
+        const bool offered = shown(menu_scene_names::continue_kept);
+        e.touch(offered ? menu_scene_names::continue_kept : menu_scene_names::start);
+        e.frame(options.frame_seconds);
+        result.frames += 2;
+        if (!e.current_scene() || e.current_scene()->name() != game_scene_names::scene)
+            return std::string(offered ? "the continue" : "the start") + " control did not start a game (probing " +
+                   probe.description() + ")";
+        if (offered != kept) return kept ? "the menu did not offer the kept game" : "the menu offered a game not kept";
+        return {};
+    };
+    std::string why_refused;
+    std::optional<table_snapshot> kept_at_start = process_kill::kept_table(why_refused);
+    if (const std::string wrong = start_from_menu(kept_at_start.has_value()); !wrong.empty()) {
         ++result.violations;
-        report("the start control did not start a game (probing " + probe.description() + ")");
+        report(wrong);
         result.probe = probe.description();
         e.reset();
         return result;
     }
+    random_source kill_draws(options.seed ^ 0x6b696c6c6b696c6cull);
+    const auto frames_to_next_kill = [&]() -> std::uint64_t {
+        return options.kill_every > 0 ? static_cast<std::uint64_t>(kill_draws.range(1, 2 * options.kill_every - 1)) : 0;
+    };
+    std::uint64_t kill_at = options.kill_every > 0 ? result.frames + frames_to_next_kill() : 0;
+    // Game time of the processes killed before this one: the clock of a restarted engine starts at 0.
+    double clock_before = 0.0;
+    const auto now = [&] { return clock_before + e.time(); };
+    int refused_before = snapshot_keeper::tables_refused;
     int losses_before = -1;
     for (int g = 1; g <= options.games; ++g) {
         std::set<std::string> seen;  // one count per kind of fault and game
@@ -180,12 +222,23 @@ simulation_result run_simulation(const simulation_options& options,
             report("game " + std::to_string(g) + ": " + what);
         };
         log.ends = 0;
-        e.frame(options.frame_seconds);  // the scene loads and deals
+        e.frame(options.frame_seconds);  // the scene loads and deals, or puts the kept game back
         ++result.frames;
         if (losses_before < 0) losses_before = stored_losses();  // a store without a run was cleared just now
-        const double start = e.time();
+        if (kept_at_start) {
+            if (const std::string wrong = process_kill::restored_difference(*kept_at_start); !wrong.empty())
+                violation("continuing the kept game: " + wrong);
+            ++result.continued;
+            if (game_line) game_line("continued a kept game: " + live_table_line());
+            kept_at_start.reset();
+        }
+        double start = now();
         double ended_at = -1.0;
         int passes = 0;
+        int kills = 0;
+        int lost_by = -1;
+        std::string loser;  // the process that showed it may be gone by the time the line is written
+        bool ended_by_kill = false;
         ad_watch::outcome after_ads = ad_watch::outcome::none;
         while (true) {
             const bool in_play = ended_at < 0.0 && in_game_scene() && shown(game_scene_names::game_panel);
@@ -198,7 +251,7 @@ simulation_result run_simulation(const simulation_options& options,
                 else
                     e.touch(step->touch);
                 expect = step->expect;
-            } else if (const auto touch = bot.next_touch(game_scene_names::pass_control)) {
+            } else if (const auto touch = table_still() ? bot.next_touch(game_scene_names::pass_control) : std::nullopt) {
                 passes += *touch == game_scene_names::pass_control;
                 e.touch(*touch);
             }
@@ -216,17 +269,71 @@ simulation_result run_simulation(const simulation_options& options,
             if (expect && !ad_watch::panel_up())  // an ad that came up on this frame took over from the menu
                 if (const std::string wrong = check_pause_state(*expect); !wrong.empty()) violation(wrong);
             if (shown(game_scene_names::offline_panel)) violation("the off-line panel came up (probing " + probe.description() + ")");
+            if (snapshot_keeper::tables_refused != refused_before) {
+                refused_before = snapshot_keeper::tables_refused;
+                violation("a quiet table failed the snapshot's checks: " + snapshot_keeper::last_refusal);
+            }
             if (log.ends > 0 && ended_at < 0.0) {
-                ended_at = e.time();
+                ended_at = now();
+                loser = audioscript::loser_is;
                 const std::string holder = grumkin_holder();
                 if (audioscript::loser_is != holder) violation("loser " + audioscript::loser_is + ", grumkin held by " + holder);
                 int discarded = 0;
                 for (const auto& o : card_state::card_owner) discarded += o == "destroy";
                 if (discarded != 48) violation(std::to_string(discarded) + " cards discarded at the end");
-                if (holder.size() == 1 && holder[0] >= 'a' && holder[0] <= 'd') ++result.lost[holder[0] - 'a'];
+                if (holder.size() == 1 && holder[0] >= 'a' && holder[0] <= 'd') ++result.lost[lost_by = holder[0] - 'a'];
             }
-            if (ended_at >= 0.0 && e.time() - ended_at >= after_end) break;
-            if (ended_at < 0.0 && e.time() - start > options.game_time_limit) {
+            if (options.kill_every > 0 && result.frames >= kill_at) {
+                kill_at = result.frames + frames_to_next_kill();
+                ++result.kills;
+                ++kills;
+                // All a kill leaves is the store, which must hold the table written last.
+                const auto kept = process_kill::kept_table(why_refused);
+                if (!why_refused.empty()) violation("the kept game is refused: " + why_refused);
+                if (kept.has_value() != snapshot_keeper::last_saved.has_value() ||
+                    (kept && !(*kept == *snapshot_keeper::last_saved)))
+                    violation("the store does not hold the table kept last");
+                clock_before += e.time();
+                if (options.restart_ads) options.restart_ads();
+                e.reset();
+                e.set_log_sink(&log);
+                register_game_scenes();
+                process_kill::drop_process_state();
+                tour.abandon();
+                ads.killed();
+                if (const std::string wrong = start_from_menu(kept.has_value()); !wrong.empty()) {
+                    violation("after a kill: " + wrong);
+                    card_state::reset_card_table();
+                    e.load_scene(game_scene_names::scene);
+                }
+                e.frame(options.frame_seconds);
+                ++result.frames;
+                if (kept) {
+                    ++result.continued;
+                    if (const std::string wrong = process_kill::restored_difference(*kept); !wrong.empty())
+                        violation("restored after a kill: " + wrong);
+                    // A kill between the last discard and the result panel: the end is played again.
+                    if (ended_at >= 0.0) {
+                        if (lost_by >= 0) --result.lost[lost_by];
+                        ended_at = -1.0;
+                        lost_by = -1;
+                        log.ends = 0;
+                    }
+                } else if (ended_at >= 0.0) {
+                    // The game was over and counted; the restart dealt the next one.
+                    ended_by_kill = true;
+                    break;
+                } else {
+                    // Killed before anything of this game was kept: the restart is a new game in its place.
+                    ++result.abandoned;
+                    start = now();
+                    passes = 0;
+                    log.ends = 0;
+                }
+                continue;
+            }
+            if (ended_at >= 0.0 && now() - ended_at >= after_end) break;
+            if (ended_at < 0.0 && now() - start > options.game_time_limit) {
                 violation("no end after " + std::to_string(static_cast<int>(options.game_time_limit)) + " s");
                 break;
             }
@@ -234,8 +341,10 @@ simulation_result run_simulation(const simulation_options& options,
         if (log.ends > 1) violation("the game ended " + std::to_string(log.ends) + " times");
         ++result.games;
         if (game_line)
-            game_line("game " + std::to_string(g) + ": loser " + audioscript::loser_is + ", " + std::to_string(passes) +
-                      " passes, " + std::to_string(static_cast<int>(ended_at - start)) + " s of game time");
+            game_line("game " + std::to_string(g) + ": loser " + loser + ", " + std::to_string(passes) +
+                      " passes, " + std::to_string(static_cast<int>(ended_at - start)) + " s of game time" +
+                      (options.kill_every > 0 ? ", " + std::to_string(kills) + " kills" : std::string()));
+        if (ended_by_kill) continue;  // the restart has already dealt the next game
         // The next game starts as a player starts it: from the result panel's control, or from the
         // menu after an abandon; a reward has started it already.
         bool next_started = after_ads == ad_watch::outcome::new_game;

@@ -20,6 +20,13 @@ struct simulation_options {
     std::string probe_marker;
     /// A trip through the pause menu starts on a frame in play with a chance of 1 in this; 0: never.
     int menu_tour_one_in = 600;
+    /// About every this many frames (at random, from 1 to twice this), the game is killed: the scene and
+    /// the process-wide game state dropped, the store kept, and the game restarted from the main menu,
+    /// continuing the kept game when there is one. 0: never.
+    int kill_every = 0;
+    /// Called at each kill, before the scene goes: puts a fresh ads provider in place of the one set, as a
+    /// killed process loses the results on their way and the panels shown. Empty: the provider is kept.
+    std::function<void()> restart_ads;
 };
 
 struct simulation_result {
@@ -34,6 +41,10 @@ struct simulation_result {
     std::size_t probes_served = 0;
     /// Trips through the pause menu.
     int tours = 0;
+    /// Kills, restarts that continued the kept game, and games lost to a kill before anything was kept.
+    int kills = 0;
+    int continued = 0;
+    int abandoned = 0;
     /// Ad panels the bot closed; videos it watched to their reward; videos it closed before.
     int ad_panels = 0;
     int videos_watched = 0;
@@ -45,7 +56,8 @@ struct simulation_result {
 /// objects and the pass control, and now and then takes a trip through the pause menu; the
 /// computer seats play by their rule. Passing the turn probes the network, over the process's HTTP
 /// client. Checks the table's invariants and the pause menu's state after every frame and reports
-/// every violation through `report`.
+/// every violation through `report`. With kills, also checks that every restart puts back the table
+/// last kept.
 simulation_result run_simulation(const simulation_options& options,
                                  const std::function<void(const std::string&)>& report,
                                  const std::function<void(const std::string&)>& game_line = {});

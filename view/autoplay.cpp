@@ -159,8 +159,10 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
             return a;
         }
         if (start_pressed_) return {};
-        autoplay_action a = tap(s, menu_scene_names::start, screen);
+        const bool kept = shown(s, menu_scene_names::continue_kept);
+        autoplay_action a = tap(s, kept ? menu_scene_names::continue_kept : menu_scene_names::start, screen);
         start_pressed_ = a.what == autoplay_action::kind::tap;
+        if (start_pressed_) continued_ = kept;
         return a;
     }
     if (s.name() != game_scene_names::scene || starter_) return {};

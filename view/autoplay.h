@@ -26,7 +26,7 @@ struct autoplay_action {
 };
 
 /// Plays the game the way a person at the window would, only by tapping screen points: the menu's
-/// start control, seat "a"'s cards and the pass control as `player_bot` chooses, the result panel's
+/// continue control when the menu offers a kept game (else its start control), seat "a"'s cards and the pass control as `player_bot` chooses, the result panel's
 /// new-game control until `games` games have ended. With `tour`, it first opens and closes every
 /// panel of the menu and, after the first computer turn, of the pause menu, for screenshots.
 class autoplay_bot {
@@ -42,6 +42,8 @@ public:
     std::optional<std::string> moment(const scene& s);
 
     int games_ended() const { return games_ended_; }
+    /// The game was entered by the menu's continue control, not dealt.
+    bool continued() const { return continued_; }
     /// Why the bot gave up; empty while it plays.
     const std::string& failure() const { return failure_; }
 
@@ -60,6 +62,7 @@ private:
     int games_ended_ = 0;
     bool result_counted_ = false;
     bool start_pressed_ = false;
+    bool continued_ = false;
     int ads_closed_ = 0;
     bool computer_turn_seen_ = false;
     bool pause_tour_started_ = false;

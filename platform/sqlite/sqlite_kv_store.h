@@ -2,19 +2,22 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/kv_store.h"
+#include "platform/snapshot_store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace grumkin {
 
-/// The store in one SQLite database file. Every `set` is its own transaction, committed through the
-/// write-ahead log with a full sync, so it survives a crash or a kill right after.
-class sqlite_kv_store final : public kv_store {
+/// The store in one SQLite database file. Every `set` and every snapshot write is its own transaction,
+/// committed through the write-ahead log with a full sync, so it survives a crash or a kill right after.
+/// The integer keys and the kept game in progress are two tables of the same file.
+class sqlite_kv_store final : public kv_store, public snapshot_store {
 public:
     enum class failure {
         none,
@@ -39,6 +42,10 @@ public:
     /// A failed write is logged; the value is kept in memory for this process so the game stays consistent.
     void set(std::string_view key, int value) override;
 
+    std::optional<stored_snapshot> load_snapshot() override;
+    bool save_snapshot(const stored_snapshot& snapshot) override;
+    void delete_snapshot() override;
+
     const std::string& path() const { return path_; }
 
 private:
@@ -49,6 +56,11 @@ private:
     std::string path_;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* select_snapshot_ = nullptr;
+    sqlite3_stmt* save_snapshot_ = nullptr;
+    sqlite3_stmt* delete_snapshot_ = nullptr;
+    /// A write or delete of the kept game failed: whatever the file still holds is not to be continued.
+    bool snapshot_dropped_ = false;
     std::map<std::string, int, std::less<>> unsaved_;
 };
 

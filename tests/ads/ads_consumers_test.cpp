@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ads/ads_settings.h"
+#include "game/snapshot_keeper.h"
 #include "platform/headless/scripted_ads.h"
 #include "platform/prefs.h"
 #include "platform/sqlite/store_files.h"
@@ -115,6 +116,31 @@ TEST_F(ads_consumers, a_flag_raised_while_no_consumer_is_loaded_is_consumed_by_t
         EXPECT_EQ(scene_name(), c.scene_after);
         EXPECT_EQ(game_builds, c.builds_after);
         EXPECT_EQ(kv().get(loss_record::savegame), c.flag == &arabic_script::ads_is_destroyed_end_game ? 0 : 1);
+    }
+}
+
+TEST_F(ads_consumers, a_kept_game_continued_under_a_raised_flag_is_deleted_by_the_new_game_or_the_abandon) {
+    for (bool* flag : {&arabic_script::ads_is_already_rewarded, &arabic_script::ads_is_destroyed_end_game}) {
+        const bool rewarded = flag == &arabic_script::ads_is_already_rewarded;
+        SCOPED_TRACE(rewarded ? "rewarded" : "closed");
+        start_game();
+        settle(300);
+        const auto kept = snapshots().load_snapshot();
+        ASSERT_TRUE(kept) << "the game in its turn is kept";
+        platform.eng().load_scene(menu_scene_names::scene);
+        platform.step();
+        *flag = true;
+        snapshot_keeper::continue_saved_game = true;  // what the menu's continue control does
+        platform.eng().load_scene(game_scene_names::scene);
+        platform.step(2);
+        EXPECT_FALSE(*flag);
+        EXPECT_EQ(scene_name(), rewarded ? game_scene_names::scene : menu_scene_names::scene);
+        const auto after = snapshots().load_snapshot();
+        EXPECT_FALSE(after && after->body == kept->body) << "the kept game is not offered again";
+        settle(300);
+        if (!rewarded) {
+            EXPECT_EQ(snapshots().load_snapshot(), std::nullopt);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,74 @@ TEST_F(engine_fixture, waits_stand_still_at_time_scale_zero) {
     platform.eng().set_time_scale(1.0f);
     platform.step();
     EXPECT_EQ(trace.back(), "p step 1");
+}
+
+/// Stops the clock in its update of the frame it is told to, as a pause control does.
+class pauser final : public component {
+public:
+    void update() override {
+        if (pause_now) engine::get().set_time_scale(0.0f);
+        pause_now = false;
+    }
+    bool pause_now = false;
+};
+
+/// Records, after the frame's sequences, what it saw: the last stage of the trace.
+class late_watcher final : public component {
+public:
+    void late_update() override { trace.push_back("late " + (trace.empty() ? std::string() : trace.back())); }
+};
+
+TEST_F(engine_fixture, a_pause_in_the_frame_a_wait_ends_holds_it_until_the_clock_runs_again) {
+    platform.eng().register_scene("s", [](scene& s) {
+        s.create_object("o").add_component<probe>("p");
+        s.create_object("pauser").add_component<pauser>();
+    });
+    platform.eng().load_scene("s");
+    platform.step();
+    auto& a = *platform.current().find("o")->get_component<probe>();
+    a.start_sequence(a.ticker(0.5));  // due in the next frame of 0.5 s
+    platform.current().find("pauser")->get_component<pauser>()->pause_now = true;
+    trace.clear();
+    platform.step();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "p step 1"), 0) << "the pause came first in this frame";
+    platform.step(3);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "p step 1"), 0);
+    platform.eng().set_time_scale(1.0f);
+    platform.step();
+    EXPECT_EQ(trace.back(), "p step 1");
+}
+
+/// Asks for another scene in its update of the frame it is told to.
+class leaver final : public component {
+public:
+    void update() override {
+        if (leave_now) engine::get().load_scene("t");
+        leave_now = false;
+    }
+    bool leave_now = false;
+};
+
+TEST_F(engine_fixture, late_updates_come_after_the_frames_sequences_and_not_in_a_scene_being_left) {
+    platform.eng().register_scene("s", [](scene& s) {
+        s.create_object("o").add_component<probe>("p");
+        s.create_object("leaver").add_component<leaver>();
+        s.create_object("late").add_component<late_watcher>();
+    });
+    platform.eng().register_scene("t", [](scene&) {});
+    platform.eng().load_scene("s");
+    platform.step();
+    auto& a = *platform.current().find("o")->get_component<probe>();
+    a.start_sequence(a.ticker(0.5));
+    trace.clear();
+    platform.step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"p update", "p step 1", "late p step 1"}));
+
+    platform.current().find("leaver")->get_component<leaver>()->leave_now = true;
+    trace.clear();
+    platform.step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"p update"})) << "neither the sequence nor the late update runs";
+    EXPECT_EQ(platform.current().name(), "t");
 }
 
 TEST_F(engine_fixture, sequences_die_with_their_scene_and_the_time_scale_survives) {

@@ -55,7 +55,8 @@ TEST(simulate, the_same_seed_plays_the_same_games) {
 
 TEST(simulate, bad_flags_are_refused_with_a_clear_error) {
     const char* bad[] = {"--simulate", "--simulate 0", "--simulate x", "--simulate 5 --seed -1", "--frobnicate",
-                         "--seed 4", "--store-url", "--store-url ftp://example.com/"};
+                         "--seed 4", "--store-url", "--store-url ftp://example.com/", "--kill-every 5",
+                         "--simulate 5 --kill-every 0", "--simulate 5 --kill-every x", "--simulate 5 --kill-every"};
     for (const char* args : bad) {
         const run_result r = run(args);
         EXPECT_EQ(r.status, 2) << args;

@@ -10,6 +10,7 @@
 #include "game/card_state.h"
 #include "menus/pause_menu_behaviour.h"
 #include "game/single_card.h"
+#include "game/snapshot_keeper.h"
 #include "game/touchevents.h"
 #include "platform/engine.h"
 #include "platform/fribidi/fribidi_shaper.h"
@@ -58,7 +59,11 @@ protected:
         audioscript::end_of_game = false;
         arabic_script::ads_show_intra = arabic_script::ads_is_already_rewarded = false;
         arabic_script::ads_is_destroyed_end_game = false;
+        arabic_script::drop_flags();
         PauseMenuBehaviour::check_internet = false;
+        snapshot_keeper::continue_saved_game = false;
+        snapshot_keeper::last_saved.reset();
+        snapshot_keeper::tables_refused = 0;
     }
 
     /// Loads the game scene and runs its first frame, which deals.

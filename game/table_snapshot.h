@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/card_state.h"
+#include "platform/game_object.h"
+#include "platform/snapshot_store.h"
+
+namespace grumkin {
+
+/// The card table at a quiet point of a game (the user's turn, nothing moving), as much of it as a game
+/// needs to go on after the process is gone: every card's owner, slot and face, the selection, the turn
+/// fields and the pair counter.
+struct table_snapshot {
+    /// The text layout of `encode`; a kept game of another version is refused, never guessed at.
+    static constexpr int format_version = 1;
+
+    struct card {
+        std::string owner;
+        std::int32_t slot = 0;
+        bool face_up = false;
+        bool operator==(const card&) const = default;
+    };
+    std::array<card, card_state::card_count> cards{};
+
+    bool pairing_a_moved = false;
+    std::int32_t pairing_a_value = 0;
+    std::int32_t pairing_a_board_location = 0;
+    std::int32_t pairing_a_nu_in_cardarray = 0;
+
+    bool stop_playing = false;
+    bool can_borrow_one = true;
+    bool must_borrow_card = true;
+    std::int32_t pass_clicked = 0;
+    std::int32_t pairing_count_process_1_24 = 0;
+
+    bool operator==(const table_snapshot&) const = default;
+
+    /// The live card table; a card's face shows when its object (entry n - 1 for card n) is turned by 180
+    /// degrees. A missing object counts as face down.
+    static table_snapshot take(const std::vector<game_object*>& card_objects);
+
+    /// One line per card ("card N OWNER SLOT FACE"), then the selection, turn and pair-counter lines.
+    stored_snapshot encode() const;
+    /// The snapshot in `stored`, or nothing with `why` set when it is of another version, unreadable, or
+    /// describes a table that no game can be in at a quiet point (see `check`).
+    static std::optional<table_snapshot> decode(const stored_snapshot& stored, std::string& why);
+    /// Why this table cannot be the user's turn of a game in progress, or empty when it can.
+    std::string check() const;
+
+    /// Puts the snapshot into the card table and every card object on its slot (the selected card on the
+    /// "pair_a" spot, discarded ones where discarded cards are held) with its face as it was; the user's turn.
+    void apply(const std::vector<game_object*>& card_objects) const;
+};
+
+}  // namespace grumkin

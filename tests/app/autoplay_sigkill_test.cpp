@@ -1,0 +1,116 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/table_snapshot.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/loopback_http_server.h"
+#include "platform/snapshot_store.h"
+#include "platform/sqlite/store_files.h"
+#include "tests/platform/store_temp_dir.h"
+
+namespace grumkin {
+namespace {
+
+using testing::read_file;
+using testing::temp_dir;
+
+constexpr const char* continued_prefix = "autoplay: continued a kept game: ";
+constexpr const char* dealt_line = "autoplay: the deal";
+
+/// The game binary at its window, headless, played by the autoplay bot on `dir`; output in `out_file`.
+pid_t spawn_autoplay(const std::string& dir, const std::string& probe_url, int seed, const std::string& out_file) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    const std::string seed_text = std::to_string(seed);
+    execl(GRUMKIN_BINARY, GRUMKIN_BINARY, "--headless", "--autoplay", "--games", "100000", "--seed", seed_text.c_str(),
+          "--data-dir", dir.c_str(), "--probe-url", probe_url.c_str(), "--probe-marker", "all-good",
+          static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+/// The table the store in `dir` keeps, on one line as the game prints it; empty when none is kept.
+std::string kept_line(const std::string& dir, std::string& why) {
+    headless_platform platform;  // the store's log lines go to the platform's log
+    auto store = open_store_in(dir);
+    auto* snapshots = dynamic_cast<snapshot_store*>(store.get());
+    if (!snapshots) {
+        why = "the store keeps no game";
+        return {};
+    }
+    const auto stored = snapshots->load_snapshot();
+    if (!stored) return {};
+    if (!table_snapshot::decode(*stored, why)) return {};
+    std::string line = stored->body;
+    for (char& c : line)
+        if (c == '\n') c = ';';
+    return line;
+}
+
+/// The line that tells what the run started its first game from, or empty while it has not said.
+std::string first_game_line(const std::string& out) {
+    std::size_t at = 0;
+    while (at < out.size()) {
+        const std::size_t end = out.find('\n', at);
+        if (end == std::string::npos) return {};  // a line still being written
+        const std::string line = out.substr(at, end - at);
+        if (line == dealt_line || line.rfind(continued_prefix, 0) == 0) return line;
+        at = end + 1;
+    }
+    return {};
+}
+
+TEST(autoplay_sigkill, each_restart_of_the_game_killed_at_its_window_continues_with_the_table_of_the_last_snapshot) {
+    temp_dir dir;
+    loopback_http_server probe;
+    probe.answer("/ok", 200, "all-good here");
+    std::mt19937 random(1223);
+    std::uniform_int_distribution<int> delay_ms(0, 700);
+    std::string expected;  // the kept table the next run has to continue, empty for a new game
+    int continued = 0;
+    constexpr int rounds = 12;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string out_file = dir / ("out-" + std::to_string(round) + ".txt");
+        const pid_t pid = spawn_autoplay(dir / "data", probe.url("/ok"), round, out_file);
+        ASSERT_GT(pid, 0);
+        // Wait until the first game is on the table, then kill at a random moment of its play.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (first_game_line(read_file(out_file)).empty() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << read_file(out_file);
+
+        const std::string out = read_file(out_file);
+        const std::string first = first_game_line(out);
+        if (expected.empty()) {
+            EXPECT_EQ(first, dealt_line) << out;
+        } else {
+            ++continued;
+            EXPECT_EQ(first, continued_prefix + expected) << out;
+        }
+        EXPECT_EQ(out.find("autoplay stopped"), std::string::npos) << out;
+
+        std::string why;
+        expected = kept_line(dir / "data", why);
+        EXPECT_EQ(why, "") << "the kill left a kept game that is refused";
+    }
+    EXPECT_GE(continued, rounds / 2) << "most kills land in a game that has a kept table";
+}
+
+}  // namespace
+}  // namespace grumkin
