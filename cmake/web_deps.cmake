@@ -30,3 +30,5 @@ grumkin_web_library(PkgConfig::SDL2_MIXER SDL2_mixer SDL2)
 set_property(TARGET PkgConfig::SDL2_MIXER PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${GRUMKIN_WEB_DEPS}/include/SDL2")
 grumkin_web_library(PkgConfig::SDL2 SDL2_ttf freetype SDL2)
 set_property(TARGET PkgConfig::SDL2 PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${GRUMKIN_WEB_DEPS}/include/SDL2")
+# zlib only writes the desktop's PNG screenshots; the browser takes the page's own.
+add_library(ZLIB::ZLIB INTERFACE IMPORTED GLOBAL)
