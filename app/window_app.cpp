@@ -4,6 +4,9 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -293,6 +296,13 @@ private:
 }  // namespace
 
 int run_window(const window_run_options& options) {
+#ifdef __GLIBC__
+    // Large pictures and clips get pages of their own that go back to the system when freed (glibc would
+    // raise the threshold after the first free and keep them in the heap), and the sound's and the network's
+    // threads share one arena instead of each keeping one.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 1);
+#endif
     std::string error;
     const auto files = find_game_fonts(error);
     if (!files) {

@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libfribidi-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-mixer-dev
   clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev zlib1g-dev libfontconfig-dev fonts-dejavu-core
 )
 
 missing=()

@@ -4,6 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <system_error>
 
 #include "platform/engine.h"
@@ -89,6 +92,14 @@ void sdl_mixer_audio::render_next() {
     const std::size_t i = rendered_.load(std::memory_order_relaxed);
     if (i >= clips_.size()) return;
     clips_[i].pcm = synth_->make(clips_[i].name, rate_, channels_);
+    if (i + 1 == clips_.size()) {
+        // The synthesizer's tables and mix buffers are not needed again, and the heap they leave (a worker
+        // thread's arena, which glibc keeps) goes back to the system.
+        synth_.reset();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
     rendered_.store(i + 1, std::memory_order_release);
 }
 

@@ -1,9 +1,15 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace grumkin {
 
@@ -11,7 +17,6 @@ struct sdl_window::textures {
     std::unordered_map<texture_id, SDL_Texture*> by_id;
     texture_id last = 0;
     std::vector<SDL_Vertex> vertices;  // reused between calls
-    std::vector<Uint32> upload;
 };
 
 std::unique_ptr<sdl_window> sdl_window::open(const window_options& options, std::string& error) {
@@ -180,13 +185,20 @@ texture_id sdl_window::create_texture(const pixmap& picture) {
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
     if (!t) return 0;
-    std::vector<Uint32>& argb = textures_->upload;
-    argb.resize(picture.pixels.size());
-    for (std::size_t i = 0; i < argb.size(); ++i) {
-        const color c = picture.pixels[i];
-        argb[i] = static_cast<Uint32>(c.a) << 24 | static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+    // Converted a band of rows at a time: a whole-picture buffer would cost as much as the felt itself.
+    const int band = std::max(1, std::min(picture.height, 16384 / std::max(1, picture.width)));
+    std::vector<Uint32> argb(static_cast<std::size_t>(band) * static_cast<std::size_t>(picture.width));
+    for (int y0 = 0; y0 < picture.height; y0 += band) {
+        const int rows = std::min(band, picture.height - y0);
+        const std::size_t first = static_cast<std::size_t>(y0) * static_cast<std::size_t>(picture.width);
+        const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(picture.width);
+        for (std::size_t i = 0; i < n; ++i) {
+            const color c = picture.pixels[first + i];
+            argb[i] = static_cast<Uint32>(c.a) << 24 | static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+        }
+        const SDL_Rect r{0, y0, picture.width, rows};
+        SDL_UpdateTexture(t, &r, argb.data(), picture.width * 4);
     }
-    SDL_UpdateTexture(t, nullptr, argb.data(), picture.width * 4);
     // An opaque picture is copied, not blended: a plain copy of the felt is several times faster.
     bool opaque = true;
     for (const color& c : picture.pixels)
@@ -252,21 +264,67 @@ pixmap sdl_window::read_pixels() {
     return p;
 }
 
+namespace {
+
+void put_be32(std::vector<unsigned char>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+void put_chunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data, std::size_t size) {
+    put_be32(out, static_cast<std::uint32_t>(size));
+    const std::size_t at = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size > 0) out.insert(out.end(), data, data + size);
+    const uLong crc = crc32(0L, out.data() + at, static_cast<uInt>(size + 4));
+    put_be32(out, static_cast<std::uint32_t>(crc));
+}
+
+}  // namespace
+
+// zlib alone writes the file: an image library would bring a dozen decoders' libraries into every run.
 bool save_png(const pixmap& picture, const std::string& path, std::string& error) {
     if (picture.empty()) {
         error = "empty picture";
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<color*>(picture.pixels.data()), picture.width,
-                                                        picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        error = SDL_GetError();
+    const auto width = static_cast<std::size_t>(picture.width);
+    const auto height = static_cast<std::size_t>(picture.height);
+    // Each row: filter byte 0 (none), then RGBA.
+    std::vector<unsigned char> raw;
+    raw.reserve(height * (1 + width * 4));
+    for (std::size_t y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (std::size_t x = 0; x < width; ++x) {
+            const color c = picture.pixels[y * width + x];
+            raw.insert(raw.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<unsigned char> packed(packed_size);
+    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) {
+        error = "the picture could not be compressed";
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) error = IMG_GetError();
-    SDL_FreeSurface(s);
-    return ok;
+    std::vector<unsigned char> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<unsigned char> header;
+    put_be32(header, static_cast<std::uint32_t>(width));
+    put_be32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits a sample, RGBA, deflate, adaptive filters, no interlace
+    put_chunk(file, "IHDR", header.data(), header.size());
+    put_chunk(file, "IDAT", packed.data(), packed_size);
+    put_chunk(file, "IEND", nullptr, 0);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace grumkin
