@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +7,7 @@
 
 #include "ads/ads_settings.h"
 #include "app/data_dir.h"
+#include "app/number_flag.h"
 #include "app/window_flags.h"
 #include "game/card_state.h"
 #include "menus/online_probe.h"
@@ -68,16 +68,6 @@ struct options {
     window_run_options window;
 };
 
-bool parse_number(const char* text, long long min, long long max, long long& out) {
-    if (!text || !*text) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
-    out = v;
-    return true;
-}
-
 /// nullopt after printing the error; the caller exits with status 2.
 std::optional<options> parse(int argc, char** argv) {
     options o;
@@ -89,14 +79,14 @@ std::optional<options> parse(int argc, char** argv) {
             usage(stdout);
             std::exit(0);
         } else if (arg == "--simulate") {
-            if (!parse_number(value, 1, 100000000, n)) {
+            if (!parse_whole_number(value, 1, 100000000, n)) {
                 std::fprintf(stderr, "grumkin: --simulate needs a number of games from 1 to 100000000\n");
                 return std::nullopt;
             }
             o.simulate = n;
             ++i;
         } else if (arg == "--seed") {
-            if (!parse_number(value, 0, INT64_MAX, n)) {
+            if (!parse_whole_number(value, 0, INT64_MAX, n)) {
                 std::fprintf(stderr, "grumkin: --seed needs a non-negative whole number\n");
                 return std::nullopt;
             }
@@ -150,7 +140,7 @@ std::optional<options> parse(int argc, char** argv) {
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--kill-every") {
-            if (!parse_number(value, 1, 100000000, n)) {
+            if (!parse_whole_number(value, 1, 100000000, n)) {
                 std::fprintf(stderr, "grumkin: --kill-every needs a number of frames from 1 to 100000000\n");
                 return std::nullopt;
             }

@@ -1,28 +1,14 @@
 #include "app/window_flags.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
+
+#include "app/number_flag.h"
 
 #ifndef GRUMKIN_VERSION
 #define GRUMKIN_VERSION "0.0.0"
 #endif
 
 namespace grumkin {
-
-namespace {
-
-bool whole_number(const char* text, long long min, long long max, long long& out) {
-    if (!text || !*text) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
 
 const char* version_line() { return "grumkin " GRUMKIN_VERSION; }
 
@@ -59,14 +45,14 @@ bool parse_window_flag(int& i, int argc, char** argv, window_run_options& o, std
     } else if (arg == "--stats") {
         o.stats = true;
     } else if (arg == "--games") {
-        if (!whole_number(value, 1, 1000000, n)) {
+        if (!parse_whole_number(value, 1, 1000000, n)) {
             error = "--games needs a number of games from 1 to 1000000";
             return true;
         }
         o.games = static_cast<int>(n);
         ++i;
     } else if (arg == "--quit-after-frames") {
-        if (!whole_number(value, 1, INT64_MAX, n)) {
+        if (!parse_whole_number(value, 1, INT64_MAX, n)) {
             error = "--quit-after-frames needs a positive whole number";
             return true;
         }
@@ -82,7 +68,7 @@ bool parse_window_flag(int& i, int argc, char** argv, window_run_options& o, std
     } else if (arg == "--size") {
         long long w = 0, h = 0;
         const char* x = value ? std::strchr(value, 'x') : nullptr;
-        if (!x || !whole_number(std::string(value, x).c_str(), 320, 16384, w) || !whole_number(x + 1, 240, 16384, h)) {
+        if (!x || !parse_whole_number(std::string(value, x).c_str(), 320, 16384, w) || !parse_whole_number(x + 1, 240, 16384, h)) {
             error = "--size needs WIDTHxHEIGHT in points, at least 320x240";
             return true;
         }
