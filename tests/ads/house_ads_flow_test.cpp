@@ -6,6 +6,7 @@
 #include "scenes/menu_scene.h"
 #include "sim/ad_bot.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/house_panel.h"
 
 namespace grumkin {
 namespace {
@@ -29,15 +30,8 @@ protected:
         audioscript::end_of_game = true;
         platform.step(3);
     }
-    house_creative* panel() {
-        game_object* root = platform.eng().modal_root();
-        return root ? root->get_component<house_creative>() : nullptr;
-    }
-    void close_panel() {
-        ASSERT_NE(panel(), nullptr);
-        platform.tap(panel()->close_control->name());
-        platform.step();
-    }
+    house_creative* panel() { return testing::shown_panel(platform); }
+    void close_panel() { testing::close_shown_panel(platform); }
     void run_real_seconds(float s) { platform.step(static_cast<int>(s * 60.0f)); }
 };
 

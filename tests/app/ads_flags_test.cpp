@@ -1,26 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
+
+#include "tests/support/run_binary.h"
 
 namespace {
 
-struct run_result {
-    int status;
-    std::string out;
-};
-
-run_result run(const std::string& args) {
-    const std::string cmd = std::string(GRUMKIN_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using grumkin::testing::run_binary;
+using grumkin::testing::run_result;
 
 TEST(ads_flags, bad_providers_and_identifiers_are_refused_with_a_clear_error) {
     const char* bad[] = {"--ads",
@@ -32,7 +20,7 @@ TEST(ads_flags, bad_providers_and_identifiers_are_refused_with_a_clear_error) {
                          "--ads-rewarded-unit \"$(printf 'tab\\there')\"",
                          "--ads-rewarded-unit $(printf 'x%.0s' $(seq 1 129))"};
     for (const char* args : bad) {
-        const run_result r = run(args);
+        const run_result r = run_binary(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.out.rfind("grumkin: --ads", 0), 0u) << args << ": " << r.out;
     }
@@ -42,13 +30,13 @@ TEST(ads_flags, good_providers_and_identifiers_are_taken) {
     const char* good[] = {"--ads none", "--ads house",
                           "--ads house --ads-app-id ca-app-pub-1~2 --ads-interstitial-unit a/1 --ads-rewarded-unit b/2"};
     for (const char* args : good) {
-        const run_result r = run(std::string(args) + " --help");
+        const run_result r = run_binary(std::string(args) + " --help");
         EXPECT_EQ(r.status, 0) << args << ": " << r.out;
     }
 }
 
 TEST(simulate_with_house_ads, whole_games_with_both_ads_shown_watched_and_closed_early_break_nothing) {
-    const run_result r = run("--simulate 12 --seed 21 --ads house");
+    const run_result r = run_binary("--simulate 12 --seed 21 --ads house");
     EXPECT_EQ(r.status, 0) << r.out;
     int panels = 0, watched = 0, early = 0, games = 0, violations = -1;
     const auto ads_at = r.out.find("ads: house; ");
@@ -69,7 +57,7 @@ TEST(simulate_with_house_ads, whole_games_with_both_ads_shown_watched_and_closed
 }
 
 TEST(simulate_with_house_ads, without_ads_no_panel_comes) {
-    const run_result r = run("--simulate 3 --seed 21 --ads none");
+    const run_result r = run_binary("--simulate 3 --seed 21 --ads none");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("ads: none; 0 panels closed, 0 videos watched to the reward, 0 closed early"), std::string::npos)
         << r.out;

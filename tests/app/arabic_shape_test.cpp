@@ -1,46 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/fribidi/fribidi_shaper.h"
+#include "tests/support/run_binary.h"
 
 #ifdef GRUMKIN_ARABIC_SHAPE
 
 namespace grumkin {
 namespace {
 
-struct run_result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using testing::run_result;
 
 // The tool as a translator runs it: input on stdin, shaped text on stdout.
 run_result run_tool(const std::string& args, const std::string& input) {
-    // Tests run in parallel processes: the files are this process's own.
-    const std::string base = ::testing::TempDir() + "arabic_shape_" + std::to_string(getpid());
-    const std::string in = base + ".in", out = base + ".out", err = base + ".err";
-    std::ofstream(in, std::ios::binary) << input;
-    const std::string command = std::string("'") + GRUMKIN_ARABIC_SHAPE + "' " + args + " < '" + in + "' > '" + out +
-                                "' 2> '" + err + "'";
-    const int raw = std::system(command.c_str());
-    run_result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-    for (const auto& f : {in, out, err}) std::remove(f.c_str());
-    return r;
+    return testing::run_binary(
+        args, testing::run_options().with_program(GRUMKIN_ARABIC_SHAPE).with_input(input).with_separate_err());
 }
 
 TEST(arabic_shape_tool, writes_one_shaped_line_per_line_read) {

@@ -1,25 +1,18 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <random>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "game/table_snapshot.h"
-#include "platform/headless/headless_platform.h"
 #include "platform/headless/loopback_http_server.h"
-#include "platform/snapshot_store.h"
-#include "platform/sqlite/store_files.h"
 #include "tests/platform/store_temp_dir.h"
+#include "tests/support/kept_table.h"
+#include "tests/support/run_binary.h"
 
 namespace grumkin {
 namespace {
 
+using testing::kept_line;
 using testing::read_file;
 using testing::temp_dir;
 
@@ -28,34 +21,9 @@ constexpr const char* dealt_line = "autoplay: the deal";
 
 /// The game binary at its window, headless, played by the autoplay bot on `dir`; output in `out_file`.
 pid_t spawn_autoplay(const std::string& dir, const std::string& probe_url, int seed, const std::string& out_file) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 1);
-    dup2(fd, 2);
-    const std::string seed_text = std::to_string(seed);
-    execl(GRUMKIN_BINARY, GRUMKIN_BINARY, "--headless", "--autoplay", "--games", "100000", "--seed", seed_text.c_str(),
-          "--data-dir", dir.c_str(), "--probe-url", probe_url.c_str(), "--probe-marker", "all-good",
-          static_cast<char*>(nullptr));
-    _exit(127);
-}
-
-/// The table the store in `dir` keeps, on one line as the game prints it; empty when none is kept.
-std::string kept_line(const std::string& dir, std::string& why) {
-    headless_platform platform;  // the store's log lines go to the platform's log
-    auto store = open_store_in(dir);
-    auto* snapshots = dynamic_cast<snapshot_store*>(store.get());
-    if (!snapshots) {
-        why = "the store keeps no game";
-        return {};
-    }
-    const auto stored = snapshots->load_snapshot();
-    if (!stored) return {};
-    if (!table_snapshot::decode(*stored, why)) return {};
-    std::string line = stored->body;
-    for (char& c : line)
-        if (c == '\n') c = ';';
-    return line;
+    return testing::spawn_binary({"--headless", "--autoplay", "--games", "100000", "--seed", std::to_string(seed),
+                                  "--data-dir", dir, "--probe-url", probe_url, "--probe-marker", "all-good"},
+                                 testing::run_options().with_out_file(out_file));
 }
 
 /// The line that tells what the run started its first game from, or empty while it has not said.
@@ -86,14 +54,9 @@ TEST(autoplay_sigkill, each_restart_of_the_game_killed_at_its_window_continues_w
         const pid_t pid = spawn_autoplay(dir / "data", probe.url("/ok"), round, out_file);
         ASSERT_GT(pid, 0);
         // Wait until the first game is on the table, then kill at a random moment of its play.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (first_game_line(read_file(out_file)).empty() && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << read_file(out_file);
+        const auto started = [](const std::string& out) { return !first_game_line(out).empty(); };
+        ASSERT_TRUE(testing::kill_once_started(pid, out_file, started, std::chrono::milliseconds(delay_ms(random)),
+                                               std::chrono::seconds(60)));
 
         const std::string out = read_file(out_file);
         const std::string first = first_game_line(out);

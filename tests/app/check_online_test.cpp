@@ -1,60 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "menus/online_probe.h"
 #include "platform/headless/loopback_http_server.h"
-
-extern char** environ;
+#include "tests/support/run_binary.h"
 
 namespace grumkin {
 namespace {
 
-struct run_result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using testing::run_result;
 
 // The game as support staff run it; arguments go straight to exec, as typed, no shell.
 run_result run_game(const std::vector<std::string>& args) {
-    const std::string base = ::testing::TempDir() + "check_online_" + std::to_string(getpid());
-    const std::string out = base + ".out", err = base + ".err";
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all = {GRUMKIN_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, GRUMKIN_BINARY, &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    int raw = 0;
-    if (spawned != 0 || waitpid(pid, &raw, 0) != pid) return {-1, "", "spawn failed"};
-    run_result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return r;
+    return testing::run_binary(args, testing::run_options().with_separate_err());
 }
 
 TEST(check_online_command, prints_what_the_probe_sees_with_the_matching_exit_status) {

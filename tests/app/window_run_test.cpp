@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,34 +8,19 @@
 #include "platform/sqlite/store_files.h"
 #include "results/loss_record.h"
 #include "tests/platform/store_temp_dir.h"
+#include "tests/support/run_binary.h"
 
 namespace {
 
-struct run_result {
-    int status;
-    std::string out;
-};
+using grumkin::testing::run_binary;
+using grumkin::testing::run_result;
 
-run_result run(const std::string& args) {
-    const std::string cmd = std::string(GRUMKIN_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-struct probe_page {
-    grumkin::loopback_http_server server;
-    probe_page() { server.answer("/ok", 200, "all-good here"); }
-    std::string flags() const { return " --probe-url " + server.url("/ok") + " --probe-marker all-good"; }
-};
+using grumkin::testing::probe_page;
 
 TEST(autoplay, two_games_through_the_screen_end_with_the_result_panel_and_two_losses_stored) {
     grumkin::testing::temp_dir dir;
     const probe_page page;
-    const run_result r = run("--headless --autoplay --games 2 --seed 5 --data-dir " + dir.path() + page.flags());
+    const run_result r = run_binary("--headless --autoplay --games 2 --seed 5 --data-dir " + dir.path() + page.flags());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("autoplay: game 1 ended, loser "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("autoplay: game 2 ended, loser "), std::string::npos) << r.out;
@@ -55,8 +37,8 @@ TEST(autoplay, screenshots_are_pngs_of_the_window_at_its_size) {
     grumkin::testing::temp_dir dir;
     const probe_page page;
     const std::string shots = dir.path() + "/shots";
-    const run_result r =
-        run("--headless --autoplay --size 800x480 --seed 2 --screenshots " + shots + " --data-dir " + dir.path() + page.flags());
+    const run_result r = run_binary("--headless --autoplay --size 800x480 --seed 2 --screenshots " + shots +
+                                    " --data-dir " + dir.path() + page.flags());
     ASSERT_EQ(r.status, 0) << r.out;
     for (const char* name : {"menu", "menu_options", "menu_howtoplay", "menu_highscore", "menu_about", "deal", "pair",
                              "computer_turn", "pause", "pause_options", "pause_howtoplay", "result"}) {
@@ -73,11 +55,11 @@ TEST(autoplay, screenshots_are_pngs_of_the_window_at_its_size) {
 }
 
 TEST(command_line, help_version_and_bad_flags) {
-    const run_result help = run("--help");
+    const run_result help = run_binary("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* flag : {"--headless", "--autoplay", "--games", "--screenshots", "--quit-after-frames", "--version"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
-    const run_result version = run("--version");
+    const run_result version = run_binary("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("grumkin ", 0), 0u) << version.out;
 
@@ -85,7 +67,7 @@ TEST(command_line, help_version_and_bad_flags) {
                          "--quit-after-frames 0", "--quit-after-frames -3", "--screenshots", "--games 2",
                          "--screenshots /tmp/x", "--headless --bogus"};
     for (const char* args : bad) {
-        const run_result r = run(args);
+        const run_result r = run_binary(args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.out;
         EXPECT_EQ(r.out.rfind("grumkin: ", 0), 0u) << args << ": " << r.out;
     }
@@ -94,7 +76,7 @@ TEST(command_line, help_version_and_bad_flags) {
 TEST(command_line, headless_without_autoplay_runs_the_menu_until_told_to_stop) {
     grumkin::testing::temp_dir dir;
     const probe_page page;
-    const run_result r = run("--headless --quit-after-frames 3 --stats --data-dir " + dir.path() + page.flags());
+    const run_result r = run_binary("--headless --quit-after-frames 3 --stats --data-dir " + dir.path() + page.flags());
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("first menu frame"), std::string::npos) << r.out;
 }

@@ -13,6 +13,7 @@
 #include "platform/memory_kv_store.h"
 #include "platform/prefs.h"
 #include "platform/sqlite/store_files.h"
+#include "tests/platform/raw_query.h"
 #include "tests/platform/store_temp_dir.h"
 
 namespace grumkin {
@@ -34,17 +35,7 @@ struct snapshot_store_fixture : ::testing::Test {
     std::unique_ptr<kv_store> open() { return open_store_in(dir.path()); }
 
     /// One value from the file, read past our store with SQLite itself.
-    std::string raw_query(const char* sql) const {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        std::string out = "(no row)";
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return out;
-    }
+    std::string raw_query(const char* sql) const { return testing::raw_query(file(), sql); }
     void sql(const char* statements) {
         sqlite3* db = nullptr;
         sqlite3_open(file().c_str(), &db);

@@ -13,11 +13,13 @@
 #include "platform/prefs.h"
 #include "platform/sqlite/sqlite_kv_store.h"
 #include "platform/sqlite/store_files.h"
+#include "tests/platform/raw_query.h"
 #include "tests/platform/store_temp_dir.h"
 
 namespace grumkin {
 namespace {
 
+using testing::raw_query;
 using testing::temp_dir;
 using testing::write_file;
 
@@ -27,19 +29,6 @@ struct store_fixture : ::testing::Test {
     std::string file() const { return dir / store_file_name; }
     std::unique_ptr<kv_store> open() { return open_store_in(dir.path()); }
 };
-
-/// One value from the file, read past our store with SQLite itself.
-std::string raw_query(const std::string& file, const char* sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    std::string out = "(no row)";
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
 
 TEST_F(store_fixture, values_are_read_back_after_reopening_and_missing_keys_read_zero) {
     const std::string odd_key = "a'); DROP TABLE kv; --";

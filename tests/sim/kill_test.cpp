@@ -1,44 +1,26 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "game/table_snapshot.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/snapshot_store.h"
-#include "platform/sqlite/store_files.h"
 #include "tests/platform/store_temp_dir.h"
+#include "tests/support/kept_table.h"
+#include "tests/support/run_binary.h"
 
 namespace grumkin {
 namespace {
 
+using testing::kept_line;
+using testing::last_line;
 using testing::read_file;
 using testing::temp_dir;
 
-std::string last_line(const std::string& out) {
-    const auto end = out.find_last_not_of('\n');
-    const auto start = out.rfind('\n', end);
-    const std::size_t from = start == std::string::npos ? 0 : start + 1;
-    return out.substr(from, end - from + 1);
-}
-
 std::string run_to_end(const std::string& args, int& status) {
-    FILE* p = popen((std::string(GRUMKIN_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int s = pclose(p);
-    status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-    return out;
+    const testing::run_result r = testing::run_binary(args);
+    status = r.status;
+    return r.out;
 }
 
 TEST(kill_every, killed_games_come_back_from_the_store_with_their_table_and_every_game_still_ends_once) {
@@ -76,33 +58,9 @@ TEST(kill_every, kills_under_the_house_ads_lose_their_panels_and_events_and_brea
 
 /// The game binary on `dir`, its output in `out_file`, killed with SIGKILL by the caller.
 pid_t spawn(const std::string& dir, int seed, const std::string& out_file) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 1);
-    dup2(fd, 2);
-    const std::string seed_text = std::to_string(seed);
-    execl(GRUMKIN_BINARY, GRUMKIN_BINARY, "--data-dir", dir.c_str(), "--simulate", "100000", "--seed", seed_text.c_str(),
-          "--verbose", static_cast<char*>(nullptr));
-    _exit(127);
-}
-
-/// The table the store in `dir` keeps, on one line as the game prints it; empty when none is kept.
-std::string kept_line(const std::string& dir, std::string& why) {
-    headless_platform platform;  // the store's log lines go to the platform's log
-    auto store = open_store_in(dir);
-    auto* snapshots = dynamic_cast<snapshot_store*>(store.get());
-    if (!snapshots) {
-        why = "the store keeps no game";
-        return {};
-    }
-    const auto stored = snapshots->load_snapshot();
-    if (!stored) return {};
-    if (!table_snapshot::decode(*stored, why)) return {};
-    std::string line = stored->body;
-    for (char& c : line)
-        if (c == '\n') c = ';';
-    return line;
+    return testing::spawn_binary(
+        {"--data-dir", dir, "--simulate", "100000", "--seed", std::to_string(seed), "--verbose"},
+        testing::run_options().with_out_file(out_file));
 }
 
 /// The second line of the output: what the run started from.
@@ -127,14 +85,9 @@ TEST(sigkill, each_restart_of_the_killed_game_continues_with_the_table_of_the_la
         const pid_t pid = spawn(dir / "data", round, out_file);
         ASSERT_GT(pid, 0);
         // Wait until the run has said what it started from, then kill it at a random moment after.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (start_line(read_file(out_file)).empty() && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << read_file(out_file);
+        const auto has_started = [](const std::string& out) { return !start_line(out).empty(); };
+        ASSERT_TRUE(testing::kill_once_started(pid, out_file, has_started,
+                                               std::chrono::milliseconds(delay_ms(random)), std::chrono::seconds(30)));
 
         const std::string out = read_file(out_file);
         ASSERT_EQ(out.rfind("seed ", 0), 0u) << out;

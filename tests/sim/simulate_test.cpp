@@ -1,41 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "platform/headless/loopback_http_server.h"
 #include "platform/sqlite/store_files.h"
 #include "results/loss_record.h"
 #include "tests/platform/store_temp_dir.h"
+#include "tests/support/run_binary.h"
 
 namespace {
 
-struct run_result {
-    int status;
-    std::string out;
-};
-
-/// Runs the game binary with `args`, under the environment settings `env` ("NAME=value ...").
-run_result run(const std::string& args, const std::string& env = "") {
-    const std::string cmd = env + " " + std::string(GRUMKIN_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::string last_line(const std::string& out) {
-    const auto end = out.find_last_not_of('\n');
-    const auto start = out.rfind('\n', end);
-    return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
-}
+using grumkin::testing::last_line;
+using grumkin::testing::probe_page;
+using grumkin::testing::run_binary;
+using grumkin::testing::run_options;
+using grumkin::testing::run_result;
 
 TEST(simulate, whole_games_play_headless_with_no_broken_invariant) {
-    const run_result r = run("--simulate 40 --seed 11");
+    const run_result r = run_binary("--simulate 40 --seed 11");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string line = last_line(r.out);
     EXPECT_EQ(line.rfind("40 games, 0 violations, ", 0), 0u) << line;
@@ -45,8 +29,8 @@ TEST(simulate, whole_games_play_headless_with_no_broken_invariant) {
 }
 
 TEST(simulate, the_same_seed_plays_the_same_games) {
-    const run_result one = run("--simulate 5 --seed 3 --verbose");
-    const run_result two = run("--simulate 5 --seed 3 --verbose");
+    const run_result one = run_binary("--simulate 5 --seed 3 --verbose");
+    const run_result two = run_binary("--simulate 5 --seed 3 --verbose");
     ASSERT_EQ(one.status, 0);
     auto games = [](const std::string& out) { return out.substr(0, out.find("frames")); };
     EXPECT_EQ(games(one.out), games(two.out));
@@ -58,7 +42,7 @@ TEST(simulate, bad_flags_are_refused_with_a_clear_error) {
                          "--seed 4", "--store-url", "--store-url ftp://example.com/", "--kill-every 5",
                          "--simulate 5 --kill-every 0", "--simulate 5 --kill-every x", "--simulate 5 --kill-every"};
     for (const char* args : bad) {
-        const run_result r = run(args);
+        const run_result r = run_binary(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.out.rfind("grumkin: ", 0), 0u) << args << ": " << r.out;
     }
@@ -73,33 +57,28 @@ int stored_losses(const std::string& dir) {
 
 TEST(simulate, the_loss_record_grows_across_two_runs_of_the_binary_on_one_data_directory) {
     grumkin::testing::temp_dir dir;
-    const run_result first = run("--data-dir " + dir.path() + " --simulate 3 --seed 5");
+    const run_result first = run_binary("--data-dir " + dir.path() + " --simulate 3 --seed 5");
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_EQ(stored_losses(dir.path()), 3);
     EXPECT_EQ(grumkin::open_store_in(dir.path())->get(grumkin::loss_record::savegame), 1) << "a run is in progress";
-    const run_result second = run("--data-dir " + dir.path() + " --simulate 2 --seed 6");
+    const run_result second = run_binary("--data-dir " + dir.path() + " --simulate 2 --seed 6");
     ASSERT_EQ(second.status, 0) << second.out;
     EXPECT_EQ(stored_losses(dir.path()), 5) << "the run goes on: counters are kept, not cleared";
 }
 
 TEST(simulate, without_a_data_directory_the_players_record_is_left_alone) {
     grumkin::testing::temp_dir home;
-    const run_result r = run("--simulate 2 --seed 1", "HOME=" + home.path() + " XDG_DATA_HOME=" + home.path() + "/xdg");
+    const run_result r = run_binary("--simulate 2 --seed 1", run_options().with_env({"HOME=" + home.path(),
+                                                                                      "XDG_DATA_HOME=" + home.path() + "/xdg"}));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_FALSE(std::filesystem::exists(home.path() + "/xdg/grumkin"));
 }
 
-/// A page on loopback that passes the probe, and the flags that point the game at it.
-struct probe_page {
-    grumkin::loopback_http_server server;
-    probe_page() { server.answer("/ok", 200, "all-good here"); }
-    std::string flags() const { return " --probe-url " + server.url("/ok") + " --probe-marker all-good"; }
-};
-
 TEST(headless_game, keeps_its_store_in_the_xdg_data_directory) {
     grumkin::testing::temp_dir home;
     const probe_page page;
-    const run_result r = run("--headless --quit-after-frames 5" + page.flags(), "XDG_DATA_HOME=" + home.path());
+    const run_result r = run_binary("--headless --quit-after-frames 5" + page.flags(),
+                                    run_options().with_env({"XDG_DATA_HOME=" + home.path()}));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(std::filesystem::exists(home.path() + "/grumkin/grumkin.db")) << r.out;
 }
@@ -107,7 +86,8 @@ TEST(headless_game, keeps_its_store_in_the_xdg_data_directory) {
 TEST(headless_game, autoplay_prints_the_deal_of_all_four_rows) {
     grumkin::testing::temp_dir dir;
     const probe_page page;
-    const run_result r = run("--headless --autoplay --quit-after-frames 400 --data-dir " + dir.path() + page.flags());
+    const run_result r =
+        run_binary("--headless --autoplay --quit-after-frames 400 --data-dir " + dir.path() + page.flags());
     EXPECT_EQ(r.status, 0) << r.out;
     int cards = 0;
     for (char ch : r.out) cards += ch == '[';
@@ -118,7 +98,8 @@ TEST(headless_game, autoplay_prints_the_deal_of_all_four_rows) {
 TEST(headless_game, starts_no_game_when_the_probe_fails) {
     grumkin::testing::temp_dir dir;
     grumkin::refused_port nothing;
-    const run_result r = run("--headless --autoplay --data-dir " + dir.path() + " --probe-url " + nothing.url("/"));
+    const run_result r =
+        run_binary("--headless --autoplay --data-dir " + dir.path() + " --probe-url " + nothing.url("/"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("the on-line probe did not pass"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find('['), std::string::npos) << "no deal printed: " << r.out;

@@ -14,6 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/label.h"
+#include "tests/support/house_panel.h"
 
 namespace grumkin {
 namespace {
@@ -61,15 +62,8 @@ protected:
     void TearDown() override { set_audio_paused(false); }
 
     /// The panel on screen: the engine's modal root.
-    house_creative* panel() {
-        game_object* root = platform.eng().modal_root();
-        return root ? root->get_component<house_creative>() : nullptr;
-    }
-    void close_panel() {
-        ASSERT_NE(panel(), nullptr);
-        platform.tap(panel()->close_control->name());
-        platform.step();
-    }
+    house_creative* panel() { return testing::shown_panel(platform); }
+    void close_panel() { testing::close_shown_panel(platform); }
     void load_and_show_video() {
         ads.rewarded_video().load(ad_request_builder().build(), "unit");
         platform.step();
