@@ -74,10 +74,29 @@ sdl_window::~sdl_window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+namespace {
+// The layout is made for screens of at least 800x480 points; a smaller window (a phone held in
+// landscape is often 390 points high) shows the same layout scaled down instead of cut off.
+constexpr float smallest_layout_width = 800.0f;
+constexpr float smallest_layout_height = 480.0f;
+
+float window_points_per_layout_point(int w, int h) {
+    if (w <= 0 || h <= 0) return 1.0f;
+    return std::min({1.0f, static_cast<float>(w) / smallest_layout_width, static_cast<float>(h) / smallest_layout_height});
+}
+}  // namespace
+
+float sdl_window::layout_scale() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return window_points_per_layout_point(w, h);
+}
+
 vec2 sdl_window::size_points() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+    const float k = window_points_per_layout_point(w, h);
+    return {static_cast<float>(w) / k, static_cast<float>(h) / k};
 }
 
 int sdl_window::refresh_rate() const {
@@ -122,8 +141,11 @@ std::optional<input_event> sdl_window::translate(const void* raw) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+    {
+        const float k = layout_scale();
         return input_event{e.type == SDL_MOUSEBUTTONDOWN ? input_kind::press : input_kind::release,
-                           {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, -1};
+                           {static_cast<float>(e.button.x) / k, static_cast<float>(e.button.y) / k}, -1};
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP: {
         const vec2 size = size_points();
@@ -155,8 +177,9 @@ void sdl_window::inject_click(vec2 point, bool down) {
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
-    e.button.x = static_cast<Sint32>(point.x);
-    e.button.y = static_cast<Sint32>(point.y);
+    const float k = layout_scale();
+    e.button.x = static_cast<Sint32>(point.x * k + 0.5f);
+    e.button.y = static_cast<Sint32>(point.y * k + 0.5f);
     SDL_PushEvent(&e);
 }
 

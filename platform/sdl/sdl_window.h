@@ -32,8 +32,11 @@ public:
     sdl_window(const sdl_window&) = delete;
     sdl_window& operator=(const sdl_window&) = delete;
 
-    /// Layout size in points.
+    /// Layout size in points: the window's, or, for a window smaller than 800x480 points, the
+    /// layout's at that smallest size, shown scaled down.
     vec2 size_points() const;
+    /// Window points per layout point: 1, or less for a window smaller than 800x480 points.
+    float layout_scale() const;
     bool vsync() const { return vsync_; }
     /// The display's refresh rate, 60 when it does not say.
     int refresh_rate() const;
