@@ -31,12 +31,15 @@ protected:
         std::string error;
         window_options o;
         o.headless = true;
+        o.width = static_cast<int>(window_size().x);
+        o.height = static_cast<int>(window_size().y);
         window = sdl_window::open(o, error);
         ASSERT_TRUE(window) << error;
         screen = window->size_points();
         set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
     }
     void TearDown() override { window.reset(); }
+    virtual vec2 window_size() const { return {1280, 720}; }
 
     /// What the window's loop does with its queue, then one frame.
     void deliver() {
@@ -154,4 +157,23 @@ TEST_F(window_taps, a_control_looks_pressed_while_held_and_escape_is_the_back_ke
 }
 
 }  // namespace
+/// A phone held in landscape: its window is smaller than the layout's 800x480 points.
+class small_window_taps : public window_taps {
+protected:
+    vec2 window_size() const override { return {844, 390}; }
+};
+
+TEST_F(small_window_taps, the_layout_keeps_its_smallest_size_and_taps_land_where_it_is_drawn) {
+    EXPECT_FLOAT_EQ(screen.y, 480.0f);
+    EXPECT_NEAR(screen.x, 844.0f * 480.0f / 390.0f, 0.5f);
+    EXPECT_LT(window->layout_scale(), 1.0f);
+
+    click(point_of(14));
+    EXPECT_EQ(card_state::card_owner[13], "pair_a") << "the card under the tap was selected";
+    settle();
+    click(point_of(game_scene_names::pause_control));
+    EXPECT_TRUE(platform.current().find(game_scene_names::pause_panel)->active_self());
+}
+
 }  // namespace grumkin
+
