@@ -297,7 +297,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<window_steps> open_window_steps(const window_run_options& options) {
+namespace {
+
+/// The window, its fonts and the menu with its first picture up; nullptr, after a message on
+/// standard error, when that cannot be done.
+std::unique_ptr<window_app> open_app(const window_run_options& options) {
     std::string error;
     const auto files = find_game_fonts(error);
     if (!files) {
@@ -311,7 +315,8 @@ std::unique_ptr<window_steps> open_window_steps(const window_run_options& option
     wo.software = options.software;
     auto window = sdl_window::open(wo, error);
     if (!window) {
-        std::fprintf(stderr, "grumkin: %s\n", error.c_str());
+        std::fprintf(stderr, "grumkin: %s%s\n", error.c_str(),
+                     options.headless ? "" : " (without a display, try --headless)");
         return nullptr;
     }
     auto fonts = ttf_fonts::open(*files, error);
@@ -327,6 +332,10 @@ std::unique_ptr<window_steps> open_window_steps(const window_run_options& option
     return app;
 }
 
+}  // namespace
+
+std::unique_ptr<window_steps> open_window_steps(const window_run_options& options) { return open_app(options); }
+
 int run_window(const window_run_options& options) {
 #ifdef __GLIBC__
     // Large pictures and clips get pages of their own that go back to the system when freed (glibc would
@@ -335,53 +344,25 @@ int run_window(const window_run_options& options) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_ARENA_MAX, 1);
 #endif
-    std::string error;
-    const auto files = find_game_fonts(error);
-    if (!files) {
-        std::fprintf(stderr, "grumkin: %s\n", error.c_str());
-        return 1;
-    }
     if (!options.screenshots.empty()) ::mkdir(options.screenshots.c_str(), 0755);
-    window_options wo;
-    wo.width = options.width;
-    wo.height = options.height;
-    wo.headless = options.headless;
-    wo.software = options.software;
-    auto window = sdl_window::open(wo, error);
-    if (!window) {
-        std::fprintf(stderr, "grumkin: %s%s\n", error.c_str(),
-                     options.headless ? "" : " (without a display, try --headless)");
-        return 1;
-    }
-    auto fonts = ttf_fonts::open(*files, error);
-    if (!fonts) {
-        std::fprintf(stderr, "grumkin: %s\n", error.c_str());
-        return 1;
-    }
-    set_text_metrics(fonts.get());
-    engine& e = engine::get();
-    if (options.seed) e.random().seed_with(*options.seed);
-    register_game_scenes();
-    int status = 0;
-    {
-        window_app app(options, std::move(window), std::move(fonts));
-        app.begin();
+    auto app = open_app(options);
+    if (!app) return 1;
 #ifdef __EMSCRIPTEN__
-        // The browser paces the frames: one iteration per animation frame, no native waiting.
-        // With simulate_infinite_loop the call does not return until the loop is cancelled.
-        emscripten_set_main_loop_arg(
-            [](void* a) {
-                if (!static_cast<window_app*>(a)->step()) emscripten_cancel_main_loop();
-            },
-            &app, 0, 1);
+    // The browser paces the frames: one iteration per animation frame, no native waiting.
+    // With simulate_infinite_loop the call does not return until the loop is cancelled.
+    emscripten_set_main_loop_arg(
+        [](void* a) {
+            if (!static_cast<window_app*>(a)->step()) emscripten_cancel_main_loop();
+        },
+        app.get(), 0, 1);
 #else
-        while (app.step()) app.wait();
+    while (app->step()) app->wait();
 #endif
-        status = app.finish();
-        // Scenes go before the fonts and the window they were drawn with.
-        e.reset();
-        set_text_metrics(nullptr);
-    }
+    const int status = app->finish();
+    // Scenes go before the fonts and the window they were drawn with.
+    engine::get().reset();
+    set_text_metrics(nullptr);
+    app.reset();
     SDL_Quit();
     return status;
 }
