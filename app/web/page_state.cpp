@@ -1,6 +1,7 @@
 #include "app/web/page_state.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdint>
 #include <memory>
@@ -89,6 +90,15 @@ void publish_page_state(bool settled) {
 
 }  // namespace grumkin
 
+/// A layout point in CSS pixels of the canvas: a canvas smaller than the layout's smallest size
+/// shows the layout scaled down.
+static grumkin::vec2 css_point(grumkin::vec2 p) {
+    double w = 0.0, h = 0.0;
+    emscripten_get_element_css_size("#canvas", &w, &h);
+    const float k = grumkin::screen_width() > 0 ? static_cast<float>(w) / static_cast<float>(grumkin::screen_width()) : 1.0f;
+    return {p.x * k, p.y * k};
+}
+
 /// Where the player bot would tap next on the settled picture, as {"target", "x", "y"} in CSS
 /// pixels, or an empty text while there is nothing to tap (or the picture still moves). The
 /// browser test taps there through the browser's own touch input.
@@ -102,8 +112,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_next_tap() {
     const grumkin::vec2 screen{static_cast<float>(grumkin::screen_width()), static_cast<float>(grumkin::screen_height())};
     const grumkin::autoplay_action a = bot->next(*s, screen);
     if (a.what != grumkin::autoplay_action::kind::tap) return answer.c_str();
-    answer = "{\"target\":" + quoted(a.target) + ",\"x\":" + std::to_string(a.point.x) + ",\"y\":" +
-             std::to_string(a.point.y) + "}";
+    const grumkin::vec2 at = css_point(a.point);
+    answer = "{\"target\":" + quoted(a.target) + ",\"x\":" + std::to_string(at.x) + ",\"y\":" +
+             std::to_string(at.y) + "}";
     return answer.c_str();
 }
 
@@ -116,7 +127,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_tap_point(const char* object
     const grumkin::game_object* o = s && object_name ? s->find(object_name) : nullptr;
     if (!o) return answer.c_str();
     const grumkin::vec2 screen{static_cast<float>(grumkin::screen_width()), static_cast<float>(grumkin::screen_height())};
-    if (const auto p = grumkin::tap_point(*s, *o, screen))
-        answer = "{\"x\":" + std::to_string(p->x) + ",\"y\":" + std::to_string(p->y) + "}";
+    if (const auto p = grumkin::tap_point(*s, *o, screen)) {
+        const grumkin::vec2 at = css_point(*p);
+        answer = "{\"x\":" + std::to_string(at.x) + ",\"y\":" + std::to_string(at.y) + "}";
+    }
     return answer.c_str();
 }
