@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "game/table_invariants.h"
 #include "table/seat_layout.h"
 
 namespace grumkin {
@@ -11,8 +12,6 @@ namespace grumkin {
 namespace {
 
 constexpr int card_count = card_state::card_count;
-
-bool face_shows(const game_object* o) { return o && std::fabs(o->rotation_z() - 180.0f) < 1.0f; }
 
 std::vector<std::string_view> words_of(std::string_view line) {
     std::vector<std::string_view> words;
@@ -38,8 +37,6 @@ bool flag(std::string_view text, bool& out) {
     out = text == "1";
     return true;
 }
-
-bool is_seat(const std::string& o) { return o == "a" || o == "b" || o == "c" || o == "d"; }
 
 std::string card_text(int n) { return "card " + std::to_string(n); }
 
@@ -153,63 +150,29 @@ std::optional<table_snapshot> table_snapshot::decode(const stored_snapshot& stor
 
 std::string table_snapshot::check() const {
     if (stop_playing) return "not the user's turn";
-    std::array<int, 4> rows{};
-    std::array<int, 14> discarded_of_value{};
-    int on_pair_a = 0, discarded = 0;
+    table_facts t;
     for (int n = 1; n <= card_count; ++n) {
         const card& c = cards[n - 1];
-        if (is_seat(c.owner)) {
-            ++rows[c.owner[0] - 'a'];
-            if (c.slot < 1 || c.slot > seat_layout::slots_per_row)
-                return card_text(n) + " lies in slot " + std::to_string(c.slot) + " of row " + c.owner;
-        } else if (c.owner == "destroy") {
-            if (c.slot != 0) return card_text(n) + " is discarded with slot " + std::to_string(c.slot);
-            if (n == card_state::grumkin_card) return "the grumkin is discarded";
-            ++discarded;
-            ++discarded_of_value[card_state::pack_values()[n - 1]];
-        } else if (c.owner == "pair_a") {
-            ++on_pair_a;
-            if (!pairing_a_moved || pairing_a_nu_in_cardarray != n)
-                return card_text(n) + " lies on the pairing spot but is not the user's selection";
-            if (c.slot != pairing_a_board_location)
-                return card_text(n) + " is selected from slot " + std::to_string(pairing_a_board_location) +
-                       " but holds slot " + std::to_string(c.slot);
-        } else {
-            return card_text(n) + " has owner code " + c.owner;
-        }
+        // At the user's turn every pair that was begun is gone; only the selection waits on a spot.
+        if (c.owner == "pair_a" && (!pairing_a_moved || pairing_a_nu_in_cardarray != n))
+            return card_text(n) + " lies on the pairing spot but is not the user's selection";
+        if (c.owner == "pair_b") return card_text(n) + " waits on the pairing spot to be discarded";
+        t.cards[n - 1] = {c.owner, c.slot, c.face_up, true};
     }
-    // The selected card goes back to row "a", so it takes one of its 13 places.
-    rows[0] += on_pair_a;
-    for (int r = 0; r < 4; ++r)
-        if (rows[r] > seat_layout::slots_per_row)
-            return "row " + std::string(1, static_cast<char>('a' + r)) + " holds " + std::to_string(rows[r]) + " cards";
-
-    if (pairing_a_moved) {
-        const int n = pairing_a_nu_in_cardarray;
-        if (n < 1 || n > card_count || on_pair_a != 1) return "the selected card is not on the pairing spot";
-        if (pairing_a_value != card_state::pack_values()[n - 1])
-            return "the selection's value " + std::to_string(pairing_a_value) + " is not that of card " +
-                   std::to_string(n);
-        if (pairing_a_board_location < 1 || pairing_a_board_location > seat_layout::slots_per_row)
-            return "the selection comes from slot " + std::to_string(pairing_a_board_location);
-    } else {
-        if (pairing_a_value != 0 || pairing_a_board_location != 0)
-            return "a selection's value or slot is kept with no card selected";
-        // The number of the last selection may stay behind once it is put back.
-        if (pairing_a_nu_in_cardarray < 0 || pairing_a_nu_in_cardarray > card_count)
-            return "the selection's card number " + std::to_string(pairing_a_nu_in_cardarray) + " is out of range";
-    }
-
-    for (int v = 1; v <= 13; ++v)
-        if (discarded_of_value[v] % 2 != 0)
-            return "an odd number of cards of value " + std::to_string(v) + " is discarded";
-    // At the user's turn every pair that was begun is gone, and the 24th pair ends the game.
-    if (pairing_count_process_1_24 < 0 || pairing_count_process_1_24 > 23)
+    t.pairing_a_moved = pairing_a_moved;
+    t.pairing_a_value = pairing_a_value;
+    t.pairing_a_board_location = pairing_a_board_location;
+    t.pairing_a_nu_in_cardarray = pairing_a_nu_in_cardarray;
+    t.stop_playing = stop_playing;
+    t.can_borrow_one = can_borrow_one;
+    t.must_borrow_card = must_borrow_card;
+    t.pass_clicked = pass_clicked;
+    t.pairing_count_process_1_24 = pairing_count_process_1_24;
+    const std::vector<std::string> broken = broken_table_rules(t);
+    if (!broken.empty()) return broken.front();
+    // The 24th pair ends the game, and an ended game is not kept.
+    if (pairing_count_process_1_24 > 23)
         return "pair counter " + std::to_string(pairing_count_process_1_24) + " out of range";
-    if (discarded != 2 * pairing_count_process_1_24)
-        return "pair counter " + std::to_string(pairing_count_process_1_24) + " with " + std::to_string(discarded) +
-               " cards discarded";
-    if (pass_clicked < 0) return "pass counter " + std::to_string(pass_clicked) + " out of range";
     return {};
 }
 

@@ -114,6 +114,12 @@ private:
     /// The user's selected card lies on the "pair_a" spot, with no pairing pending.
     static bool selection_on_spot();
     static int put_back_slot();
+    /// The slot a card joining `seat`'s row takes: `preferred` when it is free, else the one after
+    /// the row's last card, else the lowest free one. In row "a" the selected card's remembered slot
+    /// counts as taken unless `for_selection`, so that the card finds it free when it comes back.
+    static std::int32_t free_slot(const std::string& seat, std::int32_t preferred, bool for_selection);
+    /// Ends the user's selection: its card leaves the spot by another way than being put back.
+    static void drop_selection();
     bool turn_still_running(const std::string& seat) const;
 
     /// The sequences each seat's computer turn started last (its draw, its discard); the

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "game/touchevents.h"
 #include "platform/engine.h"
 #include "table/seat_layout.h"
@@ -30,6 +32,8 @@ Touchevents::pair_lists Touchevents::find_pairs(const std::vector<int>& position
 }
 
 void Touchevents::Play_Ai(const std::string& Player, const std::string& Player_to_borrow_from) {
+    // Once the loser is named the table stays as it ended, for the player to see.
+    if (card_state::game_ended) return;
     card_state::stop_playing = true;
     const auto seat = seat_layout::seat_index(Player);
     pair_lists pairs = find_pairs(positions_of(Player));
@@ -49,9 +53,14 @@ void Touchevents::Play_Ai(const std::string& Player, const std::string& Player_t
 }
 
 sequence Touchevents::AI_start_borrow(std::string player_taker, std::string player_giver) {
-    const std::vector<int> giver = positions_of(player_giver);
+    std::vector<int> giver = positions_of(player_giver);
+    // The drawer picks blindly among all the giver's cards: the user's selected card is still the user's.
+    if (player_giver == "a" && selection_on_spot()) {
+        const int selected = card_state::pairing_a_nu_in_cardarray - 1;
+        giver.insert(std::lower_bound(giver.begin(), giver.end(), selected), selected);
+    }
     co_await wait_seconds(0.5);
-    if (giver.empty()) co_return;
+    if (giver.empty() || card_state::game_ended) co_return;
     const int r = engine::get().random_range(0, static_cast<int>(giver.size()) - 1);
     take_card_from_another_player(player_taker, player_giver, giver[r]);
     co_await wait_seconds(1.0);

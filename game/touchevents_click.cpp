@@ -22,21 +22,19 @@ bool Touchevents::selection_on_spot() {
 }
 
 int Touchevents::put_back_slot() {
-    const int remembered = card_state::pairing_a_board_location;
-    bool taken = false;
-    int last = 0;
-    for (int p = 0; p < card_state::card_count; ++p) {
-        if (card_state::card_owner[p] != "a") continue;
-        taken |= card_state::card_location[p] == remembered;
-        if (card_state::card_location[p] > last) last = card_state::card_location[p];
-    }
     // Row "a" may have been laid out again while the card was away; never put two cards on one slot.
-    return taken ? last + 1 : remembered;
+    return free_slot("a", card_state::pairing_a_board_location, true);
 }
 
 void Touchevents::main_play_action(game_object& touched) {
     if (card_state::stop_playing) {
         audioscript::play_wrongclick_sound = true;
+        return;
+    }
+    // The result stands as the end-of-game check found it: no card moves any more.
+    if (card_state::game_ended) {
+        audioscript::play_wrongclick_sound = true;
+        engine::get().log("the game is over");
         return;
     }
     for (int n = 1; n <= card_state::card_count; ++n) {

@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "ads/arabic_script.h"
 #include "game/touchevents.h"
 #include "menus/pause_menu_behaviour.h"
@@ -10,6 +12,11 @@ namespace grumkin {
 void Touchevents::pass_the_turn() {
     PauseMenuBehaviour::check_internet = true;
     arabic_script::ads_show_intra = true;
+    if (card_state::game_ended) {
+        audioscript::play_wrongclick_sound = true;
+        engine::get().log("the game is over");
+        return;
+    }
     if (card_state::pass_clicked == 0 && card_state::must_borrow_card) card_state::must_borrow_card = false;
     if (!b_player_has_cards_to_borrow()) card_state::must_borrow_card = false;
     if (card_state::stop_playing || card_state::must_borrow_card) {
@@ -21,7 +28,8 @@ void Touchevents::pass_the_turn() {
     card_state::can_borrow_one = true;
     card_state::must_borrow_card = true;
     Play_Ai("d", "a");
-    ++card_state::pass_clicked;
+    // Only whether it is 0 matters; a counter kept from outside may stand at the top of its range.
+    if (card_state::pass_clicked < INT32_MAX) ++card_state::pass_clicked;
 }
 
 bool Touchevents::turn_still_running(const std::string& seat) const {
@@ -32,11 +40,13 @@ bool Touchevents::turn_still_running(const std::string& seat) const {
 
 sequence Touchevents::pass_game_to_next_player(std::string previous_player, std::string next_player) {
     co_await wait_seconds(3.0);
+    if (card_state::game_ended) co_return;
     auto_arrange_board(previous_player);
     if (next_player != "c" && next_player != "b" && next_player != "a") co_return;
     co_await wait_seconds(next_player == "a" ? 3.0 : 5.0);
     // A seat still discarding keeps its cards until its pairs are gone.
     while (turn_still_running(previous_player)) co_await next_frame();
+    if (card_state::game_ended) co_return;
     if (next_player == "c")
         Play_Ai("c", "d");
     else if (next_player == "b")

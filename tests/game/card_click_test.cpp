@@ -121,10 +121,10 @@ TEST_F(card_click, drawing_from_b_takes_the_slot_after_row_a_and_closes_row_b) {
     EXPECT_EQ(card(16).position(), (vec3{6.5f, 2.8f, 9.35f}));
 }
 
-TEST_F(card_click, a_draw_while_a_card_is_selected_goes_after_the_row_without_it) {
-    touch(39);
+TEST_F(card_click, a_draw_while_a_card_is_selected_goes_to_a_free_slot_after_the_row) {
+    touch(39);  // from slot 9: row a keeps 11 cards, the last of them on slot 12
     touch(16);
-    EXPECT_EQ(card_state::card_location[15], 12) << "row a holds 11 cards besides the selection";
+    EXPECT_EQ(card_state::card_location[15], 13);
     EXPECT_TRUE(selected(39));
 }
 

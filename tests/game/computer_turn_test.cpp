@@ -127,7 +127,7 @@ TEST_F(computer_turn, the_turn_returns_to_the_user_only_once_b_has_discarded_its
     EXPECT_EQ(held_by("b"), 1) << "only the grumkin: a seat that discards draws nothing";
 }
 
-TEST_F(computer_turn, after_the_end_the_running_cycle_plays_on_and_the_result_stays) {
+TEST_F(computer_turn, after_the_end_no_card_moves_and_the_result_stays) {
     lay_out({{"d", {21, 22}}, {"c", {49}}, {"b", {1}}, {"a", {2}}});
     card_state::pairing_count_process_1_24 = 22;  // one pair of 1s is still out
     platform.tap(game_scene_names::pass_control);
@@ -138,10 +138,24 @@ TEST_F(computer_turn, after_the_end_the_running_cycle_plays_on_and_the_result_st
     card_state::pairing_count_process_1_24 = 24;
     events(1).check_grumkin();
     ASSERT_EQ(audioscript::loser_is, "c");
-    settle(25 * 20);
+    const auto owners = card_state::card_owner;
+    const auto slots = card_state::card_location;
+    settle(25 * 20);  // the cycle under way would have "b" draw the grumkin from "c" at 16.5 s
+    EXPECT_EQ(card_state::card_owner, owners);
+    EXPECT_EQ(card_state::card_location, slots);
     EXPECT_EQ(audioscript::loser_is, "c");
-    EXPECT_FALSE(card_state::stop_playing) << "the cycle came back to the user";
+    EXPECT_FALSE(card_state::stop_playing);
     EXPECT_EQ(platform.log().count("Only grumkin c Loses ...."), 1u);
+
+    // Touches and passes are refused: the table stays as it ended.
+    forget_sounds();
+    platform.log().clear();
+    touch(49);
+    press_pass();
+    EXPECT_EQ(card_state::card_owner, owners);
+    EXPECT_TRUE(heard(results_names::wrongclick_clip));
+    EXPECT_EQ(platform.log().count("the game is over"), 2u);
+    EXPECT_EQ(card_state::pass_clicked, 1);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(drawing, a_computer_seat_at_thirteen_cards_is_refused_and_a_spot_card_doe
     card_state::card_owner[0] = "pair_a";
     events(3).take_card_from_another_player("d", "a", 1);
     EXPECT_EQ(card_state::card_owner[1], "d");
-    EXPECT_EQ(card_state::card_location[1], 13);
+    EXPECT_EQ(card_state::card_location[1], 1) << "the slot the spot card left, not the taken slot 13";
 }
 
 }  // namespace

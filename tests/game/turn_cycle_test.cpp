@@ -104,15 +104,31 @@ TEST_F(turn_cycle, own_cards_are_refused_until_the_turn_returns_and_accepted_at_
     EXPECT_EQ(card_state::card_owner[0], "pair_a");
 }
 
-TEST_F(turn_cycle, a_selected_card_stays_on_its_spot_through_the_computer_turns) {
-    lay_out(pairless);
-    touch(5);
-    press_pass();
-    settle(22 * 20 + 1);
-    EXPECT_FALSE(card_state::stop_playing);
-    EXPECT_EQ(card_state::card_owner[4], "pair_a");
-    EXPECT_EQ(card_state::card_location[4], 2);
-    EXPECT_TRUE(card_state::pairing_a_moved);
+TEST_F(turn_cycle, a_selected_card_stays_on_its_spot_through_the_computer_turns_unless_d_draws_it) {
+    // "d" picks blindly among the user's three cards, the selected one included.
+    int stayed = 0, drawn = 0;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        platform.eng().random().seed_with(seed);
+        card_state::reset_card_table();
+        lay_out(pairless);
+        touch(5);
+        press_pass();
+        settle(20);  // "d" has drawn at 0.5 s
+        if (card_state::card_owner[4] == "pair_a") {
+            ++stayed;
+            EXPECT_EQ(card_state::card_location[4], 2);
+            EXPECT_TRUE(card_state::pairing_a_moved);
+        } else {
+            ++drawn;
+            EXPECT_EQ(card_state::card_owner[4], "d");
+            EXPECT_FALSE(card_state::pairing_a_moved);
+        }
+        settle(21 * 20 + 1);
+        EXPECT_FALSE(card_state::stop_playing);
+    }
+    EXPECT_GT(stayed, 0);
+    EXPECT_GT(drawn, 0);
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ protected:
     }
     /// Lays out a table by hand: each seat's cards in slots 1 upwards, every other card discarded,
     /// and the pair counter at the number of pairs gone.
-    static void lay_out(const std::vector<std::pair<std::string, std::vector<int>>>& rows) {
+    /// Faces are turned as play leaves them: row "a" up, every other card down.
+    void lay_out(const std::vector<std::pair<std::string, std::vector<int>>>& rows) {
         for (int n = 1; n <= 49; ++n) {
             card_state::card_owner[n - 1] = "destroy";
             card_state::card_location[n - 1] = 0;
@@ -129,6 +130,10 @@ protected:
             }
         }
         card_state::pairing_count_process_1_24 = held_by("destroy") / 2;
+        const scene* s = engine::get().current_scene();
+        for (int n = 1; s && n <= 49; ++n)
+            if (game_object* o = s->find(card_state::card_name[n - 1]))
+                o->rotate_z((card_state::card_owner[n - 1] == "a" ? 180.0f : 0.0f) - o->rotation_z());
     }
     /// Game time since `since`.
     double elapsed(double since) { return platform.eng().time() - since; }
