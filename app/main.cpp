@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include "menus/online_probe.h"
 #include "menus/store_page.h"
 #include "platform/desktop/xdg_url_opener.h"
+#include "platform/headless/recording_url_opener.h"
 #include "platform/url_opener.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/http.h"
@@ -32,7 +34,7 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs(
-        "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose] [--kill-every F]]\n"
+        "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose] [--kill-every F] [--touch-anything]]\n"
         "               [--probe-url URL] [--probe-marker TEXT] [--check-online] [--store-url URL]\n"
         "               [--ads none|house] [--ads-app-id ID] [--ads-interstitial-unit ID] [--ads-rewarded-unit ID]\n"
         "  --simulate N    play N whole games headless with a bot on seat a; exit status 0 when no\n"
@@ -40,6 +42,8 @@ void usage(std::FILE* out) {
         "  --seed S        seed of the simulation's random draws (default: random)\n"
         "  --verbose       one line per simulated game\n"
         "  --kill-every F  kill the simulated game about every F frames and restart it from the store\n"
+        "  --touch-anything  beside the simulated player, touch any card, any shown control or the back\n"
+        "                  key at any moment, and hold every game to an end within a bound of frames\n"
         "  --data-dir DIR  where the game keeps its store\n"
         "  --ads none|house          advertisements: none ever load (default: " GRUMKIN_ADS_PROVIDER "), or the\n"
         "                            game's own panels between games\n"
@@ -58,6 +62,7 @@ struct options {
     std::optional<long long> simulate;
     std::optional<unsigned long long> seed;
     bool verbose = false;
+    bool touch_anything = false;
     std::optional<long long> kill_every;
     std::optional<std::string> data_dir;
     std::string ads = GRUMKIN_ADS_PROVIDER;
@@ -139,6 +144,8 @@ std::optional<options> parse(int argc, char** argv) {
             o.check_online = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--touch-anything") {
+            o.touch_anything = true;
         } else if (arg == "--kill-every") {
             if (!parse_whole_number(value, 1, 100000000, n)) {
                 std::fprintf(stderr, "grumkin: --kill-every needs a number of frames from 1 to 100000000\n");
@@ -160,8 +167,8 @@ std::optional<options> parse(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if ((o.verbose || o.kill_every) && !o.simulate) {
-        std::fprintf(stderr, "grumkin: --verbose and --kill-every go with --simulate\n");
+    if ((o.verbose || o.kill_every || o.touch_anything) && !o.simulate) {
+        std::fprintf(stderr, "grumkin: --verbose, --kill-every and --touch-anything go with --simulate\n");
         return std::nullopt;
     }
     if (std::string error; !o.simulate && !check_window_flags(o.window, o.seed.has_value(), error)) {
@@ -197,6 +204,7 @@ int simulate(const options& o, std::unique_ptr<house_ads>& house) {
     so.seed = o.seed ? *o.seed : random_source().range(0, INT32_MAX);
     if (o.probe_url) so.probe_url = probe_config().url, so.probe_marker = probe_config().marker;
     if (o.kill_every) so.kill_every = static_cast<int>(*o.kill_every);
+    so.touch_anything = o.touch_anything;
     if (house)
         so.restart_ads = [&house] {
             set_ads_provider(nullptr);
@@ -221,6 +229,11 @@ int simulate(const options& o, std::unique_ptr<house_ads>& house) {
     if (so.kill_every > 0 || r.continued > 0)
         std::printf("%d kills, %d restarts continued the kept game, %d games killed before anything was kept\n",
                     r.kills, r.continued, r.abandoned);
+    if (so.touch_anything) {
+        std::printf("touch-anything: %lld touches, %d games left by restart or exit\n", r.touches, r.left_by_touch);
+        for (const auto& [kind, n] : r.touch_kinds) std::printf("  %s: %lld\n", kind.c_str(), n);
+        for (const auto& [moment, n] : r.touch_moments) std::printf("  %s: %lld\n", moment.c_str(), n);
+    }
     std::printf("ads: %s; %d panels closed, %d videos watched to the reward, %d closed early\n", o.ads.c_str(),
                 r.ad_panels, r.videos_watched, r.videos_closed_early);
     std::printf("%d games, %d violations, %d/%d/%d/%d lost by a/b/c/d, %.1f games/s\n", r.games, r.violations,
@@ -238,7 +251,10 @@ int main(int argc, char** argv) {
     if (o->probe_marker) probe_config().marker = *o->probe_marker;
     if (o->store_url) store_page_url() = *o->store_url;
     if (o->check_online) return check_online();
-    xdg_url_opener opener;
+    // A simulation touches the store control too; it must not open the player's browser.
+    const std::unique_ptr<url_opener> opener =
+        o->simulate ? std::unique_ptr<url_opener>(std::make_unique<recording_url_opener>())
+                    : std::unique_ptr<url_opener>(std::make_unique<xdg_url_opener>());
     fribidi_shaper shaper;
     install_arabic_shaper(&shaper);
     std::unique_ptr<house_ads> house;

@@ -94,6 +94,9 @@ void engine::deliver_touches() {
     touches.swap(touches_);
     if (!scene_) return;
     for (const auto& name : touches) {
+        // A scene that is being left takes no more touches: a pause or a pass after a restart in the
+        // same frame would carry into the next scene's game.
+        if (load_requested_) break;
         game_object* o = scene_->find(name);
         if (!o || !o->active_in_hierarchy() || !o->has_collider()) continue;
         if (modal_root_ && !within(o, modal_root_)) continue;

@@ -58,7 +58,7 @@ public:
     void touch(std::string object_name);
     /// The back key goes down in the next frame.
     void press_back() { back_pending_ = true; }
-    bool back_key_down() const { return back_down_; }
+    bool back_key_down() const { return back_down_ && !load_requested_; }
 
     /// While a modal root is set, touches reach only it and its descendants, and the back key goes
     /// to it alone (`back_key_down` stays false, `modal_back_key_down` tells). Cleared with its scene.

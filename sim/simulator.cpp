@@ -7,6 +7,8 @@
 #include <set>
 
 #include "game/card_state.h"
+#include "game/single_card.h"
+#include "game/table_invariants.h"
 #include "game/snapshot_keeper.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -20,6 +22,7 @@
 #include "sim/menu_tour.h"
 #include "sim/player_bot.h"
 #include "sim/process_kill.h"
+#include "sim/touch_anything_bot.h"
 #include "menus/online_probe.h"
 #include "platform/headless/loopback_http_server.h"
 #include "scenes/menu_scene.h"
@@ -39,35 +42,25 @@ public:
     ad_watch* ads = nullptr;
 };
 
-bool valid_owner(const std::string& o) {
-    return o == "a" || o == "b" || o == "c" || o == "d" || o == "pair_a" || o == "pair_b" || o == "destroy";
+/// The card objects of the game scene, in card-number order; empty in another scene.
+std::vector<game_object*> card_objects() {
+    const scene* s = engine::get().current_scene();
+    const game_object* dealer = s ? s->find(game_scene_names::dealer) : nullptr;
+    const single_card* d = dealer ? dealer->get_component<single_card>() : nullptr;
+    return d ? d->AllCards : std::vector<game_object*>{};
 }
 
-/// The first broken invariant of the table and the engine, or an empty text.
-std::string check_frame() {
-    std::array<int, 4> rows{};
-    for (int p = 0; p < card_state::card_count; ++p) {
-        const std::string& o = card_state::card_owner[p];
-        if (!valid_owner(o)) return "card " + std::to_string(p + 1) + " has owner code " + o;
-        if (o.size() == 1) ++rows[o[0] - 'a'];
-    }
-    for (int s = 0; s < 4; ++s)
-        if (rows[s] > 13) return std::string("row ") + static_cast<char>('a' + s) + " holds " + std::to_string(rows[s]);
-    if (card_state::pairing_count_process_1_24 > 24)
-        return "pair counter at " + std::to_string(card_state::pairing_count_process_1_24);
+table_facts live_facts() { return table_facts::live(card_objects(), audioscript::loser_is); }
+
+/// Every broken rule of the table, then of the engine.
+std::vector<std::string> check_frame() {
+    std::vector<std::string> broken = broken_table_rules(live_facts());
     const scene* s = engine::get().current_scene();
     const std::size_t running = s ? s->sequences().size() : 0;
     if (sequence::live_count() != running)
-        return std::to_string(sequence::live_count()) + " sequences alive, " + std::to_string(running) + " in the scene";
-    return {};
-}
-
-std::string grumkin_holder() {
-    const std::string& o = card_state::card_owner[card_state::grumkin_card - 1];
-    if (o == "pair_a" && card_state::pairing_a_moved &&
-        card_state::pairing_a_nu_in_cardarray == card_state::grumkin_card)
-        return "a";
-    return o;
+        broken.push_back(std::to_string(sequence::live_count()) + " sequences alive, " + std::to_string(running) +
+                         " in the scene");
+    return broken;
 }
 
 bool shown(const char* name) {
@@ -79,6 +72,24 @@ bool shown(const char* name) {
 bool in_game_scene() {
     const scene* s = engine::get().current_scene();
     return s && s->name() == game_scene_names::scene;
+}
+
+/// The control that closes the topmost panel over the table, or nothing when none is open.
+const char* closing_control() {
+    using namespace game_scene_names;
+    if (shown(how_to_play_panel)) return close_how_to_play;
+    if (shown(options_panel)) return close_options;
+    if (shown(offline_panel)) return offline_dismiss;
+    if (shown(pause_panel)) return continue_game;
+    return nullptr;
+}
+
+/// The game in progress is gone: the scene is another, or the table was reset for a new deal.
+bool left_the_game() {
+    if (!in_game_scene()) return true;
+    for (const auto& o : card_state::card_owner)
+        if (o != "nomad") return false;
+    return true;
 }
 
 /// What the pause menu shows against what a tour step expects; empty when they agree.
@@ -167,7 +178,10 @@ simulation_result run_simulation(const simulation_options& options,
     e.set_log_sink(&log);
     e.random().seed_with(options.seed);
     player_bot bot(options.seed ^ 0x5eed5eed5eed5eedull);
-    menu_tour tour(options.seed ^ 0x70a570a570a570a5ull, options.menu_tour_one_in);
+    // The hand that touches anything also takes the trips through the pause menu, unscripted.
+    menu_tour tour(options.seed ^ 0x70a570a570a570a5ull, options.touch_anything ? 0 : options.menu_tour_one_in);
+    touch_anything_bot hand(options.seed ^ 0x7a7a7a7a7a7a7a7aull);
+    random_source tidy_draws(options.seed ^ 0x71d171d171d171d1ull);
     ad_watch ads(options.seed ^ 0xad5ad5ad5ad5ad5aull);
     log.ads = &ads;
     register_game_scenes();
@@ -213,6 +227,8 @@ simulation_result run_simulation(const simulation_options& options,
     double clock_before = 0.0;
     const auto now = [&] { return clock_before + e.time(); };
     int refused_before = snapshot_keeper::tables_refused;
+    bool just_passed = false;
+    int losses_of_left_runs = 0;
     int losses_before = -1;
     for (int g = 1; g <= options.games; ++g) {
         std::set<std::string> seen;  // one count per kind of fault and game
@@ -237,6 +253,7 @@ simulation_result run_simulation(const simulation_options& options,
         int passes = 0;
         int kills = 0;
         int lost_by = -1;
+        std::uint64_t frames_of_play = 0;
         std::string loser;  // the process that showed it may be gone by the time the line is written
         bool ended_by_kill = false;
         ad_watch::outcome after_ads = ad_watch::outcome::none;
@@ -254,7 +271,21 @@ simulation_result run_simulation(const simulation_options& options,
             } else if (const auto touch = table_still() ? bot.next_touch(game_scene_names::pass_control) : std::nullopt) {
                 passes += *touch == game_scene_names::pass_control;
                 e.touch(*touch);
+                if (options.touch_anything) just_passed = *touch == game_scene_names::pass_control;
+            } else if (options.touch_anything && in_game_scene() && tidy_draws.range(1, 8) == 1) {
+                // The careful player closes whatever the other hand opened, in its own time.
+                if (const char* close = closing_control()) e.touch(close);
             }
+            if (options.touch_anything && in_game_scene() && !ad_watch::panel_up()) {
+                for (const auto& t : hand.touches(*e.current_scene(), just_passed, ended_at >= 0.0)) {
+                    if (t.empty())
+                        e.press_back();
+                    else
+                        e.touch(t);
+                }
+            }
+            just_passed = false;
+            const int losses_before_frame = options.touch_anything ? stored_losses() : 0;
             ads.before_frame();
             e.frame(options.frame_seconds);
             ++result.frames;
@@ -265,7 +296,29 @@ simulation_result run_simulation(const simulation_options& options,
                 while (tour.under_way()) tour.next(false);  // a trip through a scene that has gone ends with it
                 break;
             }
-            if (const std::string broken = check_frame(); !broken.empty()) violation(broken);
+            if (options.touch_anything && ended_at < 0.0 && left_the_game()) {
+                // The restart or exit control left this game unfinished: it is not counted, and the
+                // next one starts as a player starts it. Exit ends the run and records it.
+                ++result.left_by_touch;
+                if (!in_game_scene()) {
+                    losses_of_left_runs += losses_before_frame;
+                    if (const std::string wrong = start_from_menu(false); !wrong.empty()) violation("after exit: " + wrong);
+                }
+                e.frame(options.frame_seconds);
+                ++result.frames;
+                start = now();
+                passes = 0;
+                frames_of_play = 0;
+                log.ends = 0;
+                continue;
+            }
+            for (const std::string& broken : check_frame()) violation(broken);
+            if (ended_at < 0.0 && in_game_scene() && e.time_scale() > 0.0f && !ad_watch::panel_up() &&
+                ++frames_of_play > options.play_frame_limit) {
+                violation("no end after " + std::to_string(options.play_frame_limit) + " frames of play: " +
+                          live_table_line());
+                break;
+            }
             if (expect && !ad_watch::panel_up())  // an ad that came up on this frame took over from the menu
                 if (const std::string wrong = check_pause_state(*expect); !wrong.empty()) violation(wrong);
             if (shown(game_scene_names::offline_panel)) violation("the off-line panel came up (probing " + probe.description() + ")");
@@ -276,7 +329,7 @@ simulation_result run_simulation(const simulation_options& options,
             if (log.ends > 0 && ended_at < 0.0) {
                 ended_at = now();
                 loser = audioscript::loser_is;
-                const std::string holder = grumkin_holder();
+                const std::string holder = live_facts().grumkin_holder();
                 if (audioscript::loser_is != holder) violation("loser " + audioscript::loser_is + ", grumkin held by " + holder);
                 int discarded = 0;
                 for (const auto& o : card_state::card_owner) discarded += o == "destroy";
@@ -356,6 +409,12 @@ simulation_result run_simulation(const simulation_options& options,
             next_started = in_game_scene();
             if (!next_started) violation("the start control did not start a game after an abandon");
         } else if (!next_started && ended_at >= 0.0) {
+            // A pause the other hand took just before the end is closed first, as a player would.
+            for (int tries = 0; tries < 8 && closing_control(); ++tries) {
+                e.touch(closing_control());
+                e.frame(options.frame_seconds);
+                ++result.frames;
+            }
             e.touch(results_names::new_game);
             e.frame(options.frame_seconds);
             ++result.frames;
@@ -368,7 +427,8 @@ simulation_result run_simulation(const simulation_options& options,
             e.load_scene(game_scene_names::scene);
         }
     }
-    if (const int recorded = ads.losses_of_ended_runs() + stored_losses() - losses_before; recorded != result.games) {
+    if (const int recorded = ads.losses_of_ended_runs() + losses_of_left_runs + stored_losses() - losses_before;
+        recorded != result.games) {
         ++result.violations;
         report(std::to_string(recorded) + " losses recorded in the store for " + std::to_string(result.games) + " games");
     }
@@ -378,6 +438,9 @@ simulation_result run_simulation(const simulation_options& options,
     result.ad_panels = ads.panels();
     result.videos_watched = ads.rewards();
     result.videos_closed_early = ads.closed_early();
+    result.touch_kinds = hand.kinds();
+    result.touch_moments = hand.moments();
+    result.touches = hand.total();
     e.reset();
     return result;
 }

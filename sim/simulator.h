@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace grumkin {
@@ -27,6 +28,12 @@ struct simulation_options {
     /// Called at each kill, before the scene goes: puts a fresh ads provider in place of the one set, as a
     /// killed process loses the results on their way and the panels shown. Empty: the provider is kept.
     std::function<void()> restart_ads;
+    /// Besides the careful player, a hand touches anything at any moment (see `touch_anything_bot`);
+    /// the pause-menu trips are left to it.
+    bool touch_anything = false;
+    /// A game still going after this many frames of play (paused frames and ad panels not counted)
+    /// is a stuck table.
+    std::uint64_t play_frame_limit = 60000;
 };
 
 struct simulation_result {
@@ -49,6 +56,12 @@ struct simulation_result {
     int ad_panels = 0;
     int videos_watched = 0;
     int videos_closed_early = 0;
+    /// With `touch_anything`: its touches by kind and by moment, and the games it left by the restart
+    /// or exit control before they ended.
+    std::map<std::string, long long> touch_kinds;
+    std::map<std::string, long long> touch_moments;
+    long long touches = 0;
+    int left_by_touch = 0;
 };
 
 /// Plays whole games headless through the real scenes: the first game is started from the menu

@@ -109,6 +109,31 @@ TEST_F(fair_play, a_put_back_finds_a_free_slot_when_the_row_is_full_past_the_rem
     expect_one_card_a_slot();
 }
 
+TEST_F(fair_play, touches_in_the_frame_of_a_restart_do_not_carry_into_the_next_game) {
+    // Found by the hand that touches anything: a back key (a pause) or a pass in the frame of the
+    // restart control left play stopped for good in the new game.
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "the back key" : "a pass");
+        platform.tap(game_scene_names::pause_control);
+        platform.step();
+        ASSERT_TRUE(card_state::stop_playing);
+        platform.tap(game_scene_names::restart);
+        if (back) platform.eng().press_back();
+        platform.tap(game_scene_names::pass_control);
+        platform.step();
+        platform.step();  // the new scene deals
+        ASSERT_EQ(held_by("a") + held_by("b") + held_by("c") + held_by("d"), 49);
+        EXPECT_FALSE(card_state::stop_playing);
+        EXPECT_EQ(card_state::pass_clicked, 0);
+        EXPECT_EQ(platform.eng().time_scale(), card_state::game_time_scale);
+        settle(60);
+        const int own = row("a").front();
+        touch(own);
+        EXPECT_EQ(card_state::card_owner[own - 1], "pair_a") << "the user plays the new game";
+        touch(own);
+    }
+}
+
 TEST_F(fair_play, the_table_rules_name_each_broken_invariant) {
     // A table at rest as a deal leaves it, then one fault at a time.
     settle(60);
