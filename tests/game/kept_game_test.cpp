@@ -328,6 +328,28 @@ TEST_F(kept_game, a_damaged_kept_game_is_logged_deleted_and_a_new_game_dealt_in_
              replace_line(s.body, "selection ", "selection 1 9 1 14");
          },
          "the selection's value 9 is not that of card 14"},
+        {"a pass counter no game reaches, whose next pass would overflow",
+         [](stored_snapshot& s) { replace_line(s.body, "turn ", "turn 0 1 1 2147483647"); },
+         "pass counter 2147483647 out of range"},
+        {"turn flags no play reaches: no draw left but a draw due",
+         [](stored_snapshot& s) { replace_line(s.body, "turn ", "turn 0 0 1 3"); }, "a draw is due but none is allowed"},
+        {"a computer seat's card face up", [](stored_snapshot& s) { replace_line(s.body, "card 6 ", "card 6 b 1 1"); },
+         "card 6 of row b lies face up"},
+        {"a card of row a face down", [](stored_snapshot& s) { replace_line(s.body, "card 14 ", "card 14 a 1 0"); },
+         "card 14 of row a lies face down"},
+        {"two cards on one slot", [](stored_snapshot& s) { replace_line(s.body, "card 46 ", "card 46 a 1 1"); },
+         "card 14 and card 46 share slot 1 of row a"},
+        {"thirteen cards in row a besides the selection",
+         [](stored_snapshot& s) {
+             replace_line(s.body, "card 14 ", "card 14 pair_a 1 1");
+             replace_line(s.body, "selection ", "selection 1 4 1 14");
+             replace_line(s.body, "card 6 ", "card 6 a 13 1");
+             replace_line(s.body, "card 45 ", "card 45 a 1 1");
+         },
+         "row a holds 14 cards"},
+        {"an owner code with bytes no log line should carry",
+         [](stored_snapshot& s) { replace_line(s.body, "card 6 ", std::string("card 6 b\xff\x01 1 0")); },
+         "card 6 has owner code b\\xff\\x01"},
         {"a number that is not one", [](stored_snapshot& s) { replace_line(s.body, "card 6 ", "card 6 b one 0"); },
          "line 6 cannot be read"},
         {"a face that is neither up nor down", [](stored_snapshot& s) { replace_line(s.body, "card 6 ", "card 6 b 1 2"); },

@@ -28,6 +28,17 @@ TEST(simulate, whole_games_play_headless_with_no_broken_invariant) {
     EXPECT_EQ(a + b + c + d, 40);
 }
 
+TEST(simulate, a_hand_that_touches_anything_breaks_no_rule_and_every_game_ends) {
+    const run_result r = run_binary("--simulate 25 --seed 4 --touch-anything");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(last_line(r.out).rfind("25 games, 0 violations, ", 0), 0u) << r.out;
+    // It did touch everything: cards of every row, the selection, controls and the back key.
+    for (const char* kind : {"card of row a:", "card of row b:", "card of row c:", "card of row d:", "card selected:",
+                             "control pass:", "control pause:", "back key:", "twice in one frame:",
+                             "right after a pass:", "during a glide:", "with a card selected:"})
+        EXPECT_NE(r.out.find(kind), std::string::npos) << kind << "\n" << r.out;
+}
+
 TEST(simulate, the_same_seed_plays_the_same_games) {
     const run_result one = run_binary("--simulate 5 --seed 3 --verbose");
     const run_result two = run_binary("--simulate 5 --seed 3 --verbose");
@@ -40,7 +51,8 @@ TEST(simulate, the_same_seed_plays_the_same_games) {
 TEST(simulate, bad_flags_are_refused_with_a_clear_error) {
     const char* bad[] = {"--simulate", "--simulate 0", "--simulate x", "--simulate 5 --seed -1", "--frobnicate",
                          "--seed 4", "--store-url", "--store-url ftp://example.com/", "--kill-every 5",
-                         "--simulate 5 --kill-every 0", "--simulate 5 --kill-every x", "--simulate 5 --kill-every"};
+                         "--simulate 5 --kill-every 0", "--simulate 5 --kill-every x", "--simulate 5 --kill-every",
+                         "--touch-anything"};
     for (const char* args : bad) {
         const run_result r = run_binary(args);
         EXPECT_EQ(r.status, 2) << args;
