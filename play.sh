@@ -2,5 +2,5 @@
 # Sets up what is missing, builds, and starts the game.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh dev
+scripts/setup.sh play
 exec build/grumkin "$@"

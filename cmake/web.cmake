@@ -77,6 +77,10 @@ file(GENERATE OUTPUT "${web_out}/${GRUMKIN_WEB_PROBE_FILE}" CONTENT "${GRUMKIN_P
 
 # Tests of the browser backends, run under Node (which has fetch) against a loopback server.
 option(GRUMKIN_WEB_TESTS "Build the browser backends' tests (run with node)" ON)
+if(GRUMKIN_WEB_TESTS AND NOT EXISTS /usr/src/googletest/CMakeLists.txt)
+  message(WARNING "The browser backends' tests need GoogleTest's sources (Debian's googletest package "
+                  "in /usr/src/googletest); they are not built")
+endif()
 if(GRUMKIN_WEB_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

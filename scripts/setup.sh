@@ -1,34 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need (only those missing), then
-# configures and builds the given preset (default: dev).
+# Installs the Debian packages the given preset needs (only those missing), then configures and
+# builds it (default: dev, the game with its tests and benchmarks). `play` builds only the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-packages=(
-  build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libfribidi-dev libcurl4-openssl-dev
-  libsdl2-dev libsdl2-mixer-dev
-  clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
-  libsdl2-dev libsdl2-ttf-dev zlib1g-dev libfontconfig-dev fonts-dejavu-core
-)
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# shellcheck source=packages.sh
+. scripts/packages.sh
 
 preset="${1:-dev}"
 case "$preset" in
-  dev) dir=build ;;
+  play | release) ensure_packages "${play_packages[@]}" ;;
+  dev | asan) ensure_packages "${play_packages[@]}" "${test_packages[@]}" ;;
+  libcxx) ensure_packages "${play_packages[@]}" "${clang_packages[@]}" ;;
+  fuzz) ensure_packages "${play_packages[@]}" "${clang_packages[@]}" ;;
+  *) echo "setup: unknown preset '$preset' (play, dev, asan, release, libcxx, fuzz)" >&2; exit 2 ;;
+esac
+
+case "$preset" in
+  dev | play) dir=build ;;
   *) dir="build-$preset" ;;
 esac
-cmake --preset "$preset" >/dev/null
-cmake --build "$dir"
+# Playing in a tree already set up for the tests builds just the game, without turning the tests off.
+if [ "$preset" = play ] && grep -qs '^GRUMKIN_TESTS:BOOL=ON' "$dir/CMakeCache.txt"; then
+  exec cmake --build "$dir" --target grumkin
+fi
+# Configure's progress lines are dropped; its warnings (an optional library not found) are shown.
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+if ! cmake --preset "$preset" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep -v -e '^-- ' -e '^Preset CMake variables:' -e '^  [A-Za-z_]*[:=]' -e '^$' "$log" >&2 || true
+case "$preset" in
+  fuzz) cmake --build "$dir" --target grumkin_fuzz ;;
+  *) cmake --build "$dir" ;;
+esac

@@ -9,12 +9,12 @@
 #
 # Usage: scripts/web/build-deps.sh        (prints the install prefix on its last line)
 # Env:   GRUMKIN_WEB_DEPS  cache root (default: build-web-deps/ in the repository)
-#        GRUMKIN_WEB_JOBS  parallel jobs (default: 4)
+#        GRUMKIN_WEB_JOBS  parallel jobs (default: every core)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 cache_root="${GRUMKIN_WEB_DEPS:-$repo/build-web-deps}"
-jobs="${GRUMKIN_WEB_JOBS:-4}"
+jobs="${GRUMKIN_WEB_JOBS:-$(nproc)}"
 log() { echo "build-deps: $*" >&2; }
 
 # Tools: emscripten, the unpacker of source packages, the build systems, and tclsh (SQLite's
@@ -25,12 +25,15 @@ ensure_packages emscripten dpkg-dev cmake ninja-build make tcl build-essential d
 # The optimising link runs Debian's packaged Node modules.
 export NODE_PATH=/usr/share/nodejs
 
-# The mirror the system already uses for bookworm (first match), else Debian's own.
+# The mirror the system already uses for this release, whether its sources name the release by its
+# codename or as "stable" (first match), else Debian's own.
+codename="$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")"
+codename="${codename:-bookworm}"
 mirror="$(
   {
     cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
       awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^https?:\/\//) { u = $i; s = $(i + 1); break }
-                         if (s == "bookworm") print u }'
+                         if (s == suite || s == "stable") print u }' suite="$codename"
     for f in /etc/apt/sources.list.d/*.sources; do
       [ -f "$f" ] || continue
       awk 'BEGIN { RS = ""; FS = "\n" }
@@ -39,15 +42,18 @@ mirror="$(
                if ($i ~ /^URIs:/) { split($i, a, " "); u = a[2] }
                if ($i ~ /^Suites:/) s = " " $i " "
                if ($i ~ /^Types:/) t = $i }
-             if (t ~ /deb/ && s ~ / bookworm / && u ~ /^https?:\/\//) print u }' "$f"
+             if (t ~ /deb/ && (s ~ (" " suite " ") || s ~ / stable /) && u ~ /^https?:\/\//) print u }' suite="$codename" "$f"
     done
-  } | grep -v -- '-security' | head -n 1
+  } | { grep -v -- '-security' || true; } | head -n 1
 )"
-mirror="${mirror:-http://deb.debian.org/debian}"
+if [ -z "$mirror" ]; then
+  mirror=http://deb.debian.org/debian
+  log "no Debian mirror for $codename in the apt sources; using $mirror"
+fi
 
 apt_dir="$cache_root/apt"
 mkdir -p "$apt_dir/etc/sources.list.d" "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial"
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" \
+echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $codename main" \
   > "$apt_dir/etc/sources.list"
 apt_opts=(
   -o "Dir::Etc::SourceList=$apt_dir/etc/sources.list"

@@ -8,4 +8,4 @@ ensure_packages python3-fonttools fonts-dejavu-core
 prefix="$(scripts/web/build-deps.sh | tail -n 1)"
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web -DGRUMKIN_WEB_DEPS="$prefix" >/dev/null
-cmake --build build-web -j "${GRUMKIN_WEB_JOBS:-4}"
+cmake --build build-web -j "${GRUMKIN_WEB_JOBS:-$(nproc)}"

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=packages.sh
 . scripts/web/packages.sh
-ensure_packages chromium nodejs
+# googletest: the backends' tests are built from its sources for WebAssembly.
+ensure_packages chromium nodejs googletest
 scripts/web/build.sh
 node build-web/grumkin_web_tests.js
 node tests/web/browser_test.mjs build-web/web build-web/browser-test
