@@ -2,27 +2,13 @@
 
 #include <vector>
 
-#include "ads/arabic_script.h"
 #include "game/card_state.h"
 #include "game/snapshot_keeper.h"
-#include "menus/pause_menu_behaviour.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
-#include "results/audioscript.h"
 #include "table/seat_layout.h"
 
 namespace grumkin::process_kill {
-
-void drop_process_state() {
-    card_state::reset_card_table();
-    audioscript::play_card_sound = audioscript::play_wrongclick_sound = audioscript::play_lost_sound = false;
-    audioscript::loser_is = "nomad";
-    audioscript::end_of_game = false;
-    arabic_script::drop_flags();
-    PauseMenuBehaviour::check_internet = false;
-    snapshot_keeper::continue_saved_game = false;
-    snapshot_keeper::last_saved.reset();
-}
 
 std::optional<table_snapshot> kept_table(std::string& why) {
     why.clear();

@@ -10,10 +10,6 @@ namespace grumkin {
 /// What a kill leaves of a running game and what a restart is checked against.
 namespace process_kill {
 
-/// Every process-wide field of the game back to the value a fresh process gives it, the advertising
-/// component's flags included (the ads provider's own state is the caller's: see `simulation_options`).
-void drop_process_state();
-
 /// The table the store keeps, read without touching it; nothing when none is kept or, with `why` set, when
 /// the kept one is refused.
 std::optional<table_snapshot> kept_table(std::string& why);

@@ -26,6 +26,7 @@
 #include "menus/online_probe.h"
 #include "platform/headless/loopback_http_server.h"
 #include "scenes/menu_scene.h"
+#include "scenes/process_state.h"
 
 namespace grumkin {
 
@@ -351,7 +352,8 @@ simulation_result run_simulation(const simulation_options& options,
                 e.reset();
                 e.set_log_sink(&log);
                 register_game_scenes();
-                process_kill::drop_process_state();
+                reset_process_state();
+                refused_before = snapshot_keeper::tables_refused;
                 tour.abandon();
                 ads.killed();
                 if (const std::string wrong = start_from_menu(kept.has_value()); !wrong.empty()) {

@@ -20,6 +20,7 @@
 #include "results/audioscript.h"
 #include "results/results_scene.h"
 #include "scenes/game_scene.h"
+#include "scenes/process_state.h"
 
 namespace grumkin::testing {
 
@@ -52,19 +53,7 @@ protected:
     }
 
     /// The process-wide fields as a fresh process has them, so tests also run in one process.
-    static void reset_process_state() {
-        card_state::reset_card_table();
-        audioscript::play_card_sound = audioscript::play_wrongclick_sound = audioscript::play_lost_sound = false;
-        audioscript::loser_is = "nomad";
-        audioscript::end_of_game = false;
-        arabic_script::ads_show_intra = arabic_script::ads_is_already_rewarded = false;
-        arabic_script::ads_is_destroyed_end_game = false;
-        arabic_script::drop_flags();
-        PauseMenuBehaviour::check_internet = false;
-        snapshot_keeper::continue_saved_game = false;
-        snapshot_keeper::last_saved.reset();
-        snapshot_keeper::tables_refused = 0;
-    }
+    static void reset_process_state() { grumkin::reset_process_state(); }
 
     /// Loads the game scene and runs its first frame, which deals.
     void start_game(std::uint64_t seed = 1) {
