@@ -1,4 +1,5 @@
 #include "menus/menu_behaviour.h"
+#include "game/scene_names.h"
 
 #include "ads/arabic_script.h"
 #include "game/snapshot_keeper.h"
@@ -49,7 +50,7 @@ void MenuBehaviour::startGame() {
     if (is_connected_to_internet) {
         // A new game: the dealer deals it and forgets the kept one.
         snapshot_keeper::continue_saved_game = false;
-        engine::get().load_scene("GameScene");
+        engine::get().load_scene(scene_names::game);
     } else {
         enable_panelchknet();
     }
@@ -58,13 +59,13 @@ void MenuBehaviour::startGame() {
 void MenuBehaviour::continue_kept_game() {
     if (is_connected_to_internet) {
         snapshot_keeper::continue_saved_game = true;
-        engine::get().load_scene("GameScene");
+        engine::get().load_scene(scene_names::game);
     } else {
         enable_panelchknet();
     }
 }
 
-void MenuBehaviour::main_menu() { engine::get().load_scene("menuScene"); }
+void MenuBehaviour::main_menu() { engine::get().load_scene(scene_names::menu); }
 
 void MenuBehaviour::exit() { engine::get().quit(); }
 

@@ -1,4 +1,5 @@
 #include "menus/pause_menu_behaviour.h"
+#include "game/scene_names.h"
 
 #include <climits>
 
@@ -73,7 +74,7 @@ void PauseMenuBehaviour::restartGame() {
     // counters: its cards would refuse every touch and a stale pair counter could end it early.
     snapshot_keeper::forget_saved_game();
     card_state::reset_card_table();
-    engine::get().load_scene("GameScene");
+    engine::get().load_scene(scene_names::game);
 }
 
 void PauseMenuBehaviour::exit() {
@@ -88,7 +89,7 @@ void PauseMenuBehaviour::exit() {
     store.set(loss_record::savegame, 0);
     for (const char* key : loss_record::lost) store.set(key, 0);
     card_state::reset_card_table();
-    engine::get().load_scene("menuScene");
+    engine::get().load_scene(scene_names::menu);
 }
 
 void PauseMenuBehaviour::enable_howtoplay() { show(panelhowtoplay, true); }

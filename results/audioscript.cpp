@@ -1,4 +1,5 @@
 #include "results/audioscript.h"
+#include "game/scene_names.h"
 
 #include <limits>
 
@@ -102,7 +103,7 @@ void audioscript::enable_highscore() {
 void audioscript::disable_highscore() {
     card_state::reset_card_table();
     if (panelhighscore) panelhighscore->set_active(false);
-    engine::get().load_scene("GameScene");
+    engine::get().load_scene(scene_names::game);
 }
 
 }  // namespace grumkin

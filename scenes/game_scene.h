@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene.h"
+#include "game/scene_names.h"
 #include "platform/ui/vec2.h"
 #include "text/ui_texts.h"
 
@@ -8,7 +9,7 @@ namespace grumkin {
 
 /// Object names of the game scene that code outside the scene refers to.
 namespace game_scene_names {
-inline constexpr const char* scene = "GameScene";
+inline constexpr const char* scene = scene_names::game;
 inline constexpr const char* table = "table";
 inline constexpr const char* dealer = "dealer";
 inline constexpr const char* pass_control = "pass";

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/scene.h"
+#include "game/scene_names.h"
 
 namespace grumkin {
 
 /// Object names of the menu scene that code outside the scene refers to.
 namespace menu_scene_names {
-inline constexpr const char* scene = "menuScene";
+inline constexpr const char* scene = scene_names::menu;
 inline constexpr const char* menu = "menu";  // carries MenuBehaviour
 inline constexpr const char* theme = "obj_theme";
 inline constexpr const char* theme_clip = "theme_menu";

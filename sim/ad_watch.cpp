@@ -1,4 +1,5 @@
 #include "sim/ad_watch.h"
+#include "game/scene_names.h"
 
 #include <algorithm>
 #include <utility>
@@ -98,7 +99,7 @@ void ad_watch::after_frame(const std::function<void(const std::string&)>& violat
     }
 
     if (awaited_ == outcome::none) return;
-    const bool done = awaited_ == outcome::new_game ? fresh_game() : in_scene("menuScene");
+    const bool done = awaited_ == outcome::new_game ? fresh_game() : in_scene(scene_names::menu);
     if (done) {
         if (awaited_ == outcome::abandoned) {
             if (prefs().get(loss_record::savegame) != 0) violation("an abandon left the run in progress");
