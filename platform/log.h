@@ -14,10 +14,20 @@ public:
     virtual void write(std::string_view line) = 0;
 };
 
-/// Writes each line to standard error, for the game binary.
+/// Writes each line to standard error, for the game binary. A flood of one line repeated (a game that
+/// cannot go on, a file that fails every frame) is written once, then once more with its count when
+/// another line comes or the sink closes.
 class stderr_log final : public log_sink {
 public:
+    ~stderr_log() override { flush(); }
     void write(std::string_view line) override;
+    /// Writes the count of a flood still going on.
+    void flush();
+
+private:
+    void put(std::string_view line);
+    std::string last_;
+    std::size_t repeats_ = 0;
 };
 
 /// Drops lines but counts them; the simulator plays thousands of games.
@@ -42,5 +52,9 @@ public:
 private:
     std::vector<std::string> lines_;
 };
+
+/// `bytes` in double quotes, safe for one log line: printable ASCII as it is, a quote or backslash
+/// after a backslash, every other byte (NUL, line feeds, 0xFF, UTF-8) as \xNN.
+std::string log_quoted(std::string_view bytes);
 
 }  // namespace grumkin

@@ -45,6 +45,13 @@ void build_menu_scene(scene& s) {
                                     [&m] { m.continue_kept_game(); });
     m.continue_control->set_active(false);
 
+    // Beside the column, in the free corner that every screen from 4:3 to 21:9 keeps.
+    const placement notice = pinned({1, 1}, {220, 130}, {-12, -12});
+    m.record_not_kept = &ui_arabic_label(s, record_not_kept, nullptr, ui_text_id::record_not_kept, notice, ui_look::body_font);
+    m.record_read_only = &ui_arabic_label(s, record_read_only, nullptr, ui_text_id::record_read_only, notice, ui_look::body_font);
+    m.record_not_kept->set_active(false);
+    m.record_read_only->set_active(false);
+
     m.paneloptions = &build_options_panel(s, options_panel, [&m] { m.disable_options(); });
     m.toggleobj1 = s.find(music_toggle);
     m.toggleobj2 = s.find(sound_toggle);
