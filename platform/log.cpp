@@ -5,8 +5,8 @@
 namespace grumkin {
 
 void stderr_log::put(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
+    std::fwrite(line.data(), 1, line.size(), out_);
+    std::fputc('\n', out_);
 }
 
 void stderr_log::write(std::string_view line) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ public:
 /// another line comes or the sink closes.
 class stderr_log final : public log_sink {
 public:
+    /// `out`: standard error unless a test gives another stream.
+    explicit stderr_log(std::FILE* out = stderr) : out_(out) {}
     ~stderr_log() override { flush(); }
     void write(std::string_view line) override;
     /// Writes the count of a flood still going on.
@@ -26,6 +29,7 @@ public:
 
 private:
     void put(std::string_view line);
+    std::FILE* out_;
     std::string last_;
     std::size_t repeats_ = 0;
 };

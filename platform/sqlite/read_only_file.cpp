@@ -27,13 +27,50 @@ void companion_files::remove_made() {
     if (!had_shm_ && !there(wal)) fs::remove(path_ + "-shm", ec);
 }
 
+/// `path` as a file: URI that opens it immutable, its reserved characters escaped.
+std::string immutable_uri(const std::string& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7F) {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 0xF];
+        } else {
+            uri += ch;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+namespace {
+found_record read_with(const std::string& path, bool immutable);
+}
+
 found_record read_store_file(const std::string& path) {
+    found_record out = read_with(path, false);
+    // A reader of a log-mode file needs a -shm it can write; where it can make none, a file whose log
+    // holds nothing is complete by itself and is read as one that nobody changes.
+    std::error_code ec;
+    if (!out.error.empty() && out.keys.empty() &&
+        (!there(path + "-wal") || fs::file_size(path + "-wal", ec) == 0)) {
+        found_record again = read_with(path, true);
+        if (again.error.empty() || !again.keys.empty()) out = std::move(again);
+    }
+    return out;
+}
+
+namespace {
+found_record read_with(const std::string& path, bool immutable) {
     found_record out;
     companion_files companions(path);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
+    int rc = immutable ? sqlite3_open_v2(immutable_uri(path).c_str(), &db,
+                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, nullptr)
+                       : sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
     sqlite3_stmt* st = nullptr;
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, typeof(value), value FROM kv", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, typeof(value), value FROM kv ORDER BY key", -1, &st, nullptr);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             found_key k;
@@ -68,5 +105,6 @@ found_record read_store_file(const std::string& path) {
     companions.remove_made();
     return out;
 }
+}  // namespace
 
 }  // namespace grumkin

@@ -31,6 +31,9 @@ struct found_record {
 /// they can be read. No empty -wal or -shm file that the connection makes is left behind.
 found_record read_store_file(const std::string& path);
 
+/// A file: URI that opens `path` read-only as a file nobody changes (no locks, no -shm).
+std::string immutable_uri(const std::string& path);
+
 /// Notes which of a database's -wal and -shm files are there, and after a read-only connection has
 /// closed removes those it made, when the log holds nothing.
 class companion_files {

@@ -98,6 +98,8 @@ std::vector<std::string> columns_of(sqlite3* db, const std::string& table) {
 std::string schema_difference(sqlite3* db, const std::vector<std::vector<std::string>>& objects,
                               const std::vector<std::pair<std::string, std::string>>& expected) {
     for (const auto& o : objects) {
+        // SQLite's own indexes follow from a table's definition, which is checked below.
+        if (o[1].rfind("sqlite_autoindex_", 0) == 0) continue;
         bool known = false;
         for (const auto& e : expected) known = known || (o[0] == "table" && o[1] == e.first);
         if (!known) return "unexpected " + o[0] + " " + log_quoted(o[1]) + " in the store";
