@@ -181,7 +181,9 @@ int create_schema(sqlite3* db, std::string& mismatch) {
 
 /// Checks an existing file over a read-only connection, which neither checkpoints nor removes a log when
 /// it closes: a file that goes aside goes as it was found, with its log.
-std::pair<sqlite_kv_store::failure, std::string> inspect(const std::string& path) {
+/// `needs_writer`: the file holds a transaction cut short (a hot journal, a log to recover) that only a
+/// writer can finish, so the check is left to the writing connection, after it has done so.
+std::pair<sqlite_kv_store::failure, std::string> inspect(const std::string& path, bool& needs_writer) {
     using failure = sqlite_kv_store::failure;
     companion_files companions(path);
     sqlite3* db = nullptr;
@@ -194,7 +196,10 @@ std::pair<sqlite_kv_store::failure, std::string> inspect(const std::string& path
             rc = check_schema(db, state, mismatch);
     }
     std::pair<failure, std::string> result{failure::none, {}};
-    if (rc != SQLITE_OK)
+    needs_writer = (rc & 0xff) == SQLITE_READONLY;
+    if (needs_writer) {
+        // Checked by the writer once it has finished the transaction.
+    } else if (rc != SQLITE_OK)
         result = {classify(rc, path), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
     else if (check != "ok")
         result = {failure::damaged, "integrity check: " + check};
@@ -210,6 +215,7 @@ std::pair<sqlite_kv_store::failure, std::string> inspect(const std::string& path
 sqlite_kv_store::open_result sqlite_kv_store::open(const std::string& path) {
     open_result r;
     std::error_code ec;
+    bool recheck = false;
     if (std::filesystem::exists(path, ec)) {
         if (!std::filesystem::is_regular_file(path, ec)) {
             r.why = failure::damaged;
@@ -224,7 +230,7 @@ sqlite_kv_store::open_result sqlite_kv_store::open(const std::string& path) {
             r.reason = access(path.c_str(), W_OK) != 0 ? "the file is read-only" : "its folder is read-only";
             return r;
         }
-        auto [why, reason] = inspect(path);
+        auto [why, reason] = inspect(path, recheck);
         if (why != failure::none) {
             r.why = why;
             r.reason = std::move(reason);
@@ -250,6 +256,11 @@ sqlite_kv_store::open_result sqlite_kv_store::open(const std::string& path) {
     if (sqlite3_db_readonly(db, "main") == 1) return fail(failure::read_only, "the file is read-only");
     schema_state state = schema_state::empty;
     std::string mismatch;
+    if (recheck) {
+        std::string check;
+        if ((rc = query_text(db, "PRAGMA quick_check", check)) != SQLITE_OK) return fail_rc(rc);
+        if (check != "ok") return fail(failure::damaged, "integrity check: " + check);
+    }
     if ((rc = check_schema(db, state, mismatch)) != SQLITE_OK) return fail_rc(rc);
     if (!mismatch.empty()) return fail(failure::damaged, mismatch);
 
