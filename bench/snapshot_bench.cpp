@@ -8,7 +8,7 @@
 #include "game/card_state.h"
 #include "game/deal_orders.h"
 #include "game/table_snapshot.h"
-#include "platform/snapshot_store.h"
+#include "platform/kv_store.h"
 #include "platform/sqlite/store_files.h"
 
 namespace {
@@ -36,13 +36,12 @@ table_snapshot game_in_progress() {
 struct bench_store {
     std::string dir;
     std::unique_ptr<kv_store> store;
-    snapshot_store* snapshots = nullptr;
+    kv_store* snapshots = nullptr;
     bench_store() {
         dir = (std::filesystem::temp_directory_path() / "grumkin-bench-XXXXXX").string();
         if (!mkdtemp(dir.data())) std::abort();
         store = open_store_in(dir);
-        snapshots = dynamic_cast<snapshot_store*>(store.get());
-        if (!snapshots) std::abort();
+        snapshots = store.get();
         for (const char* key : {"savegame", "player_a_lost", "player_b_lost", "player_c_lost", "player_d_lost"})
             store->set(key, 1);
     }

@@ -21,6 +21,9 @@ void show(game_object* o, bool shown) {
 void MenuBehaviour::start() {
     apply_audio_settings();
     offer_kept_game();
+    const store_keeping keeping = prefs().keeping();
+    show(record_not_kept, keeping == store_keeping::not_kept);
+    show(record_read_only, keeping == store_keeping::read_only);
     const probe_settings& probe = probe_config();
     const std::string text = GetHtmlFromUri(probe.url);
     if (text.empty()) {
@@ -78,7 +81,7 @@ void MenuBehaviour::disable_howtoplay() { show(panelhowtoplay, false); }
 
 void MenuBehaviour::enable_highscore() {
     if (label* l = txthighscore ? txthighscore->get_component<label>() : nullptr)
-        l->set_text("Your High Score is : " + std::to_string(prefs().get(loss_record::highscore)) + " game without lose");
+        l->set_text("Your High Score is : " + std::to_string(loss_record::read(prefs(), loss_record::highscore)) + " game without lose");
     show(panelhighscore, true);
 }
 

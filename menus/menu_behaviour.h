@@ -23,6 +23,11 @@ public:
     /// The game's name, in the continue control's row; hidden while the control shows.
     game_object* title = nullptr;
 
+    /// One line each, shown at start when the store says what the player writes is not kept on this
+    /// device (in memory only) or cannot be saved there (a record read but not written).
+    game_object* record_not_kept = nullptr;
+    game_object* record_read_only = nullptr;
+
     /// Set by the start-time probe when it passes; never set back.
     bool is_connected_to_internet = false;
 

@@ -81,10 +81,10 @@ void PauseMenuBehaviour::exit() {
     // The game left is never offered again, even if the process dies before the record is written.
     snapshot_keeper::forget_saved_game();
     kv_store& store = prefs();
-    const int highscore = store.get(loss_record::highscore);
+    const int highscore = loss_record::read(store, loss_record::highscore);
     // Wide enough for three stored counters of any size; stored clamped to what the store holds.
     long long sum = 0;
-    for (int seat = 1; seat < 4; ++seat) sum += store.get(loss_record::lost[seat]);
+    for (int seat = 1; seat < 4; ++seat) sum += loss_record::read(store, loss_record::lost[seat]);
     if (sum > highscore) store.set(loss_record::highscore, sum > INT_MAX ? INT_MAX : static_cast<int>(sum));
     store.set(loss_record::savegame, 0);
     for (const char* key : loss_record::lost) store.set(key, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,23 @@ public:
     virtual void write(std::string_view line) = 0;
 };
 
-/// Writes each line to standard error, for the game binary.
+/// Writes each line to standard error, for the game binary. A flood of one line repeated (a game that
+/// cannot go on, a file that fails every frame) is written once, then once more with its count when
+/// another line comes or the sink closes.
 class stderr_log final : public log_sink {
 public:
+    /// `out`: standard error unless a test gives another stream.
+    explicit stderr_log(std::FILE* out = stderr) : out_(out) {}
+    ~stderr_log() override { flush(); }
     void write(std::string_view line) override;
+    /// Writes the count of a flood still going on.
+    void flush();
+
+private:
+    void put(std::string_view line);
+    std::FILE* out_;
+    std::string last_;
+    std::size_t repeats_ = 0;
 };
 
 /// Drops lines but counts them; the simulator plays thousands of games.
@@ -42,5 +56,9 @@ public:
 private:
     std::vector<std::string> lines_;
 };
+
+/// `bytes` in double quotes, safe for one log line: printable ASCII as it is, a quote or backslash
+/// after a backslash, every other byte (NUL, line feeds, 0xFF, UTF-8) as \xNN.
+std::string log_quoted(std::string_view bytes);
 
 }  // namespace grumkin

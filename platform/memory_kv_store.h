@@ -6,13 +6,15 @@
 #include <string_view>
 
 #include "platform/kv_store.h"
-#include "platform/snapshot_store.h"
 
 namespace grumkin {
 
-/// A store that lives as long as the process: the fallback when no file can be had.
-class memory_kv_store final : public kv_store, public snapshot_store {
+/// A store that lives as long as the process: the fallback when no file can be had, and the copy of a
+/// record that can be read but not written (`store_keeping::read_only`).
+class memory_kv_store final : public kv_store {
 public:
+    explicit memory_kv_store(store_keeping keeping = store_keeping::not_kept) : keeping_(keeping) {}
+
     int get(std::string_view key) override;
     void set(std::string_view key, int value) override;
 
@@ -23,7 +25,10 @@ public:
     }
     void delete_snapshot() override { snapshot_.reset(); }
 
+    store_keeping keeping() const override { return keeping_; }
+
 private:
+    store_keeping keeping_;
     std::map<std::string, int, std::less<>> values_;
     std::optional<stored_snapshot> snapshot_;
 };

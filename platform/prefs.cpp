@@ -14,10 +14,7 @@ kv_store* current = nullptr;
 
 kv_store& prefs() { return current ? *current : process_store(); }
 
-snapshot_store& snapshots() {
-    if (auto* s = dynamic_cast<snapshot_store*>(&prefs())) return *s;
-    return process_store();
-}
+kv_store& snapshots() { return prefs(); }
 
 void set_prefs(kv_store* store) { current = store; }
 

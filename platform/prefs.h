@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "platform/kv_store.h"
-#include "platform/snapshot_store.h"
 
 namespace grumkin {
 
@@ -11,9 +10,8 @@ namespace grumkin {
 kv_store& prefs();
 /// Makes `store` (not owned) the process's store; nullptr brings back the in-memory one.
 void set_prefs(kv_store* store);
-/// The kept game in progress, in the same store as `prefs()`; a store that cannot keep one leaves it to an
-/// in-memory keeper of the process.
-snapshot_store& snapshots();
+/// The kept game in progress: the same store as `prefs()`, which keeps it beside the integer keys.
+kv_store& snapshots();
 
 /// Owns a store and keeps it as `prefs()` while it lives; the store that was in use before comes back after.
 class prefs_scope {

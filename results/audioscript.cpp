@@ -43,13 +43,13 @@ void audioscript::start() {
     losesource = source_on(obj_lost_sound, "obj_lost_sound");
 
     kv_store& store = prefs();
-    const int savegame = store.get(loss_record::savegame);
+    const int savegame = loss_record::read(store, loss_record::savegame);
     if (savegame == 0) {
         for (const char* key : loss_record::lost) store.set(key, 0);
     } else if (savegame == 1) {
         std::string line = "Texts Load";
         for (int seat = 0; seat < 4; ++seat) {
-            const std::string count = std::to_string(store.get(loss_record::lost[seat]));
+            const std::string count = std::to_string(loss_record::read(store, loss_record::lost[seat]));
             set_text(score_label(seat), "Loses " + count);
             line += std::string(" ") + loss_record::seats[seat] + " " + count;
         }
@@ -91,7 +91,7 @@ void audioscript::enable_highscore() {
     store.set(loss_record::savegame, 1);
     for (int seat = 0; seat < 4; ++seat) {
         if (loser_is != loss_record::seats[seat]) continue;
-        const int stored = store.get(loss_record::lost[seat]);
+        const int stored = loss_record::read(store, loss_record::lost[seat]);
         const int count = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
         store.set(loss_record::lost[seat], count);
         set_text(score_label(seat), std::to_string(count));

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <string_view>
+
+namespace grumkin {
+class kv_store;
+}
+
 namespace grumkin::loss_record {
 
 /// 1 while a run is in progress, 0 (or missing) when none is.
@@ -9,5 +15,9 @@ inline constexpr const char* lost[4] = {"player_a_lost", "player_b_lost", "playe
 inline constexpr const char* seats[4] = {"a", "b", "c", "d"};
 /// The most games of one run that the user did not lose; written when a game is abandoned.
 inline constexpr const char* highscore = "highscore";
+
+/// A key of the record as the game takes it: a counter or the high score below 0 reads as 0, "savegame"
+/// other than 0 or 1 reads as 1; each such change is logged in one line naming the key and the value.
+int read(kv_store& store, std::string_view key);
 
 }  // namespace grumkin::loss_record

@@ -1,5 +1,7 @@
 #include "scenes/menu_scene.h"
 
+#include <string>
+
 #include "menus/menu_behaviour.h"
 #include "platform/ui/label.h"
 #include "scenes/menu_panels.h"
@@ -44,6 +46,16 @@ void build_menu_scene(scene& s) {
                                     pinned({0.5f, 0}, ui_look::button_size, {0, panel_edge}),
                                     [&m] { m.continue_kept_game(); });
     m.continue_control->set_active(false);
+
+    // Beside the column, in the corner that every screen from 4:3 to 21:9 leaves free.
+    const auto notice = [&s](const char* name, ui_text_id text) {
+        game_object& box = ui_panel(s, name, nullptr, pinned({1, 1}, {210, 120}, {-8, -8}));
+        ui_arabic_label(s, (std::string(name) + "_text").c_str(), &box, text, inset(10, 8, 10, 8), ui_look::small_font);
+        box.set_active(false);
+        return &box;
+    };
+    m.record_not_kept = notice(record_not_kept, ui_text_id::record_not_kept);
+    m.record_read_only = notice(record_read_only, ui_text_id::record_read_only);
 
     m.paneloptions = &build_options_panel(s, options_panel, [&m] { m.disable_options(); });
     m.toggleobj1 = s.find(music_toggle);

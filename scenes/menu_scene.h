@@ -24,6 +24,10 @@ inline constexpr const char* about = "about";
 inline constexpr const char* store = "store";
 inline constexpr const char* quit = "quit";
 
+/// One line beside the column when the record is not kept on the device, or cannot be saved there.
+inline constexpr const char* record_not_kept = "record_not_kept";
+inline constexpr const char* record_read_only = "record_read_only";
+
 inline constexpr const char* options_panel = "paneloptions";
 inline constexpr const char* music_toggle = "toggleobj1";
 inline constexpr const char* sound_toggle = "toggleobj2";

@@ -6,7 +6,7 @@ namespace grumkin {
 
 namespace {
 
-constexpr std::array<ui_text_entry, 24> catalogue{{
+constexpr std::array<ui_text_entry, 26> catalogue{{
     {ui_text_id::start, "start", "ابدأ اللعب"},
     {ui_text_id::options, "options", "الإعدادات"},
     {ui_text_id::music, "music", "الموسيقى"},
@@ -41,6 +41,8 @@ constexpr std::array<ui_text_entry, 24> catalogue{{
     {ui_text_id::close, "close", "إغلاق"},
     {ui_text_id::interstitial_ad, "interstitial_ad", "إعلان"},
     {ui_text_id::rewarded_ad, "rewarded_ad", "شاهد الإعلان حتى نهايته لتبدأ لعبة جديدة"},
+    {ui_text_id::record_not_kept, "record_not_kept", "لن يُحفظ سجل نتائجك على هذا الجهاز."},
+    {ui_text_id::record_read_only, "record_read_only", "لا يمكن الحفظ على هذا الجهاز: يظهر سجل نتائجك السابق ولن يُحدَّث."},
 }};
 
 constexpr bool in_id_order() {

@@ -31,6 +31,8 @@ enum class ui_text_id {
     close,
     interstitial_ad,
     rewarded_ad,
+    record_not_kept,
+    record_read_only,
 };
 
 struct ui_text_entry {

@@ -84,9 +84,9 @@ int main() {
     }
 
     std::string error;
-    if (!mount_browser_dir(data_dir, error))
-        e.log("store: " + error + "; settings and scores are kept only until the page closes");
-    app->store = std::make_unique<prefs_scope>(std::make_unique<idb_synced_store>(open_store_in(data_dir)));
+    const bool mounted = mount_browser_dir(data_dir, error);
+    if (!mounted) e.log("store: " + error + "; settings and scores are kept only until the page closes");
+    app->store = std::make_unique<prefs_scope>(std::make_unique<idb_synced_store>(open_store_in(data_dir), mounted));
 
     window_run_options options;
     options.width = grumkin_canvas_width();

@@ -1,13 +1,17 @@
 #include "platform/sqlite/sqlite_kv_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/sqlite/read_only_file.h"
+#include "platform/store_keys.h"
 
 namespace grumkin {
 
@@ -79,6 +83,52 @@ const std::vector<std::pair<std::string, std::string>>& tables_of(int version) {
     return version == 1 ? v1 : v2;
 }
 
+/// The columns of `table`, in order.
+std::vector<std::string> columns_of(sqlite3* db, const std::string& table) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> names;
+    char* q = sqlite3_mprintf("SELECT name FROM pragma_table_info(%Q)", table.c_str());
+    if (q && query(db, q, rows) == SQLITE_OK)
+        for (auto& r : rows) names.push_back(r.empty() ? std::string() : r[0]);
+    sqlite3_free(q);
+    return names;
+}
+
+/// What differs between the objects found and those of the layout, naming the first difference.
+std::string schema_difference(sqlite3* db, const std::vector<std::vector<std::string>>& objects,
+                              const std::vector<std::pair<std::string, std::string>>& expected) {
+    for (const auto& o : objects) {
+        // SQLite's own indexes follow from a table's definition, which is checked below.
+        if (o[1].rfind("sqlite_autoindex_", 0) == 0) continue;
+        bool known = false;
+        for (const auto& e : expected) known = known || (o[0] == "table" && o[1] == e.first);
+        if (!known) return "unexpected " + o[0] + " " + log_quoted(o[1]) + " in the store";
+    }
+    for (const auto& e : expected) {
+        const std::vector<std::string>* found = nullptr;
+        for (const auto& o : objects)
+            if (o[1] == e.first) found = &o;
+        if (!found) return "table " + e.first + " missing from the store";
+        if ((*found)[2] == e.second) continue;
+        // Name the column added or missing when that is the change; else the table's whole definition.
+        sqlite3* check = nullptr;
+        std::vector<std::string> want;
+        if (sqlite3_open_v2(":memory:", &check, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            exec(check, e.second.c_str()) == SQLITE_OK)
+            want = columns_of(check, e.first);
+        sqlite3_close(check);
+        const std::vector<std::string> have = columns_of(db, e.first);
+        for (const auto& c : have)
+            if (std::find(want.begin(), want.end(), c) == want.end())
+                return "unexpected column " + log_quoted(c) + " in table " + e.first;
+        for (const auto& c : want)
+            if (std::find(have.begin(), have.end(), c) == have.end())
+                return "column " + c + " missing from table " + e.first;
+        return "table " + e.first + " defined as " + log_quoted((*found)[2]);
+    }
+    return {};
+}
+
 /// Whether the database is empty (fresh), of the older layout (to be brought up to date), of ours, or why it
 /// is not a store of ours.
 int check_schema(sqlite3* db, schema_state& state, std::string& mismatch) {
@@ -100,14 +150,11 @@ int check_schema(sqlite3* db, schema_state& state, std::string& mismatch) {
     else if (version == std::to_string(schema_version))
         state = schema_state::current;
     else {
-        mismatch = "store of schema version " + version;
+        mismatch = "store of schema version " + version + " (this game reads 1 and " +
+                   std::to_string(schema_version) + ")";
         return SQLITE_OK;
     }
-    const auto& expected = tables_of(state == schema_state::older ? 1 : schema_version);
-    bool same = objects.size() == expected.size();
-    for (std::size_t i = 0; same && i < objects.size(); ++i)
-        same = objects[i][0] == "table" && objects[i][1] == expected[i].first && objects[i][2] == expected[i].second;
-    if (!same) mismatch = "unexpected tables in the store";
+    mismatch = schema_difference(db, objects, tables_of(state == schema_state::older ? 1 : schema_version));
     return SQLITE_OK;
 }
 
@@ -134,25 +181,32 @@ int create_schema(sqlite3* db, std::string& mismatch) {
 
 /// Checks an existing file over a read-only connection, which neither checkpoints nor removes a log when
 /// it closes: a file that goes aside goes as it was found, with its log.
-std::pair<sqlite_kv_store::failure, std::string> inspect(const std::string& path) {
+/// `needs_writer`: the file holds a transaction cut short (a hot journal, a log to recover) that only a
+/// writer can finish, so the check is left to the writing connection, after it has done so.
+std::pair<sqlite_kv_store::failure, std::string> inspect(const std::string& path, bool& needs_writer) {
     using failure = sqlite_kv_store::failure;
+    companion_files companions(path);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
     std::string check, mismatch;
     schema_state state = schema_state::empty;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, sqlite_kv_store::busy_wait_ms);
         if ((rc = query_text(db, "PRAGMA quick_check", check)) == SQLITE_OK && check == "ok")
             rc = check_schema(db, state, mismatch);
     }
     std::pair<failure, std::string> result{failure::none, {}};
-    if (rc != SQLITE_OK)
+    needs_writer = (rc & 0xff) == SQLITE_READONLY;
+    if (needs_writer) {
+        // Checked by the writer once it has finished the transaction.
+    } else if (rc != SQLITE_OK)
         result = {classify(rc, path), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
     else if (check != "ok")
         result = {failure::damaged, "integrity check: " + check};
     else if (!mismatch.empty())
         result = {failure::damaged, mismatch};
     sqlite3_close(db);
+    companions.remove_made();
     return result;
 }
 
@@ -161,13 +215,22 @@ std::pair<sqlite_kv_store::failure, std::string> inspect(const std::string& path
 sqlite_kv_store::open_result sqlite_kv_store::open(const std::string& path) {
     open_result r;
     std::error_code ec;
+    bool recheck = false;
     if (std::filesystem::exists(path, ec)) {
         if (!std::filesystem::is_regular_file(path, ec)) {
             r.why = failure::damaged;
             r.reason = "not a file";
             return r;
         }
-        auto [why, reason] = inspect(path);
+        // Neither a read-only file nor a file in a folder we cannot write to (no room for its log) can
+        // take a write; the record it holds is still the player's.
+        const std::string dir = std::filesystem::path(path).parent_path().string();
+        if (access(path.c_str(), W_OK) != 0 || access(dir.empty() ? "." : dir.c_str(), W_OK) != 0) {
+            r.why = failure::read_only;
+            r.reason = access(path.c_str(), W_OK) != 0 ? "the file is read-only" : "its folder is read-only";
+            return r;
+        }
+        auto [why, reason] = inspect(path, recheck);
         if (why != failure::none) {
             r.why = why;
             r.reason = std::move(reason);
@@ -189,10 +252,15 @@ sqlite_kv_store::open_result sqlite_kv_store::open(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
                              nullptr);
     if (rc != SQLITE_OK) return fail_rc(rc);
-    sqlite3_busy_timeout(db, 2000);
-    if (sqlite3_db_readonly(db, "main") == 1) return fail(failure::unavailable, "the file is read-only");
+    sqlite3_busy_timeout(db, busy_wait_ms);
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(failure::read_only, "the file is read-only");
     schema_state state = schema_state::empty;
     std::string mismatch;
+    if (recheck) {
+        std::string check;
+        if ((rc = query_text(db, "PRAGMA quick_check", check)) != SQLITE_OK) return fail_rc(rc);
+        if (check != "ok") return fail(failure::damaged, "integrity check: " + check);
+    }
     if ((rc = check_schema(db, state, mismatch)) != SQLITE_OK) return fail_rc(rc);
     if (!mismatch.empty()) return fail(failure::damaged, mismatch);
 
@@ -230,6 +298,15 @@ sqlite_kv_store::open_result sqlite_kv_store::open(const std::string& path) {
 }
 
 sqlite_kv_store::~sqlite_kv_store() {
+    if (waiting_writes() > 0) {
+        // One last wait for the lock, as long as a frame may wait.
+        sqlite3_busy_timeout(db_, busy_wait_ms);
+        retry_waiting();
+        if (waiting_writes() > 0)
+            engine::get().log("store: " + std::to_string(waiting_writes()) + " writes to " + path_ +
+                              " are lost: the file was still locked when the game closed");
+    }
+    stop_waiting();
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(select_snapshot_);
@@ -243,9 +320,15 @@ std::string sqlite_kv_store::error_text() const { return sqlite3_errmsg(db_); }
 namespace {
 // A null pointer would bind SQL NULL; an empty key is still a key.
 const char* key_text(std::string_view key) { return key.data() ? key.data() : ""; }
+
+bool locked(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 }  // namespace
 
 int sqlite_kv_store::get(std::string_view key) {
+    if (!waiting_.empty()) {
+        const auto it = waiting_.find(key);
+        if (it != waiting_.end()) return it->second;
+    }
     if (!unsaved_.empty()) {
         const auto it = unsaved_.find(key);
         if (it != unsaved_.end()) return it->second;
@@ -255,11 +338,10 @@ int sqlite_kv_store::get(std::string_view key) {
     int value = 0;
     if (rc == SQLITE_ROW) {
         const std::int64_t stored = sqlite3_column_int64(select_, 0);
-        if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max())
-            engine::get().log("store: " + std::string(key) + " holds " + std::to_string(stored) +
-                              ", out of range; read as 0");
-        else
-            value = static_cast<int>(stored);
+        const auto r = store_keys::read_as(store_keys::kind::setting, stored);
+        value = r.value;
+        if (!r.change.empty())
+            engine::get().log("store: " + std::string(key) + " holds " + std::to_string(stored) + ", " + r.change);
     } else if (rc != SQLITE_DONE) {
         engine::get().log("store: cannot read " + std::string(key) + " from " + path_ + " (" + error_text() +
                           "); read as 0");
@@ -268,25 +350,101 @@ int sqlite_kv_store::get(std::string_view key) {
     return value;
 }
 
-void sqlite_kv_store::set(std::string_view key, int value) {
+int sqlite_kv_store::write_key(std::string_view key, int value) {
     sqlite3_bind_text(upsert_, 1, key_text(key), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, value);
     const int rc = sqlite3_step(upsert_);
-    const std::string error = rc == SQLITE_DONE ? std::string() : error_text();
     sqlite3_reset(upsert_);
-    if (rc == SQLITE_DONE) {
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int sqlite_kv_store::write_snapshot(const std::optional<stored_snapshot>& snapshot) {
+    sqlite3_stmt* st = snapshot ? save_snapshot_ : delete_snapshot_;
+    if (snapshot) {
+        sqlite3_bind_int(st, 1, snapshot->version);
+        sqlite3_bind_text(st, 2, snapshot->body.data(), static_cast<int>(snapshot->body.size()), SQLITE_STATIC);
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void sqlite_kv_store::start_waiting() {
+    if (pump_ != 0) return;
+    engine::get().log("store: " + path_ + " is locked by another program; the game's writes are kept and saved once "
+                      "the lock is gone");
+    pump_ = engine::get().add_frame_pump([this] { retry_waiting(); });
+}
+
+void sqlite_kv_store::stop_waiting() {
+    if (pump_ == 0) return;
+    engine::get().remove_frame_pump(pump_);
+    pump_ = 0;
+}
+
+void sqlite_kv_store::keep_in_memory(std::string_view what, int rc, const std::string& error) {
+    keeping_ = store_keeping::not_kept;
+    engine::get().log("store: cannot save " + std::string(what) + " to " + path_ + " (" + error + ", code " +
+                      std::to_string(rc) + "); kept until the game closes");
+}
+
+void sqlite_kv_store::retry_waiting() {
+    if (waiting_writes() == 0) {
+        stop_waiting();
+        return;
+    }
+    // The frame does not wait: a lock still held is tried again next frame.
+    if (pump_ != 0) sqlite3_busy_timeout(db_, 0);
+    int rc = exec(db_, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+        for (const auto& [key, value] : waiting_)
+            if ((rc = write_key(key, value)) != SQLITE_OK) break;
+        if (rc == SQLITE_OK && waiting_snapshot_) rc = write_snapshot(*waiting_snapshot_);
+        if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+        if (rc != SQLITE_OK) exec(db_, "ROLLBACK");
+    }
+    sqlite3_busy_timeout(db_, busy_wait_ms);
+    if (locked(rc)) return;
+    const std::size_t n = waiting_writes();
+    if (rc == SQLITE_OK) {
+        engine::get().log("store: the lock on " + path_ + " is gone; " + std::to_string(n) + " kept writes saved");
+        if (waiting_snapshot_) snapshot_dropped_ = false;
+    } else {
+        keep_in_memory(std::to_string(n) + " kept writes", rc, error_text());
+        for (auto& [key, value] : waiting_) unsaved_.insert_or_assign(key, value);
+        if (waiting_snapshot_) snapshot_dropped_ = true;
+    }
+    waiting_.clear();
+    waiting_snapshot_.reset();
+    stop_waiting();
+}
+
+void sqlite_kv_store::set(std::string_view key, int value) {
+    // Writes keep their order: while some wait for the lock, this one waits with them.
+    if (pump_ != 0) {
+        waiting_.insert_or_assign(std::string(key), value);
+        return;
+    }
+    const int rc = write_key(key, value);
+    if (rc == SQLITE_OK) {
         if (!unsaved_.empty()) {
             const auto it = unsaved_.find(key);
             if (it != unsaved_.end()) unsaved_.erase(it);
         }
         return;
     }
-    engine::get().log("store: cannot save " + std::string(key) + " = " + std::to_string(value) + " to " + path_ +
-                      " (" + error + "); kept until the game closes");
+    if (locked(rc)) {
+        waiting_.insert_or_assign(std::string(key), value);
+        start_waiting();
+        return;
+    }
+    keep_in_memory(std::string(key) + " = " + std::to_string(value), rc, error_text());
     unsaved_.insert_or_assign(std::string(key), value);
 }
 
 std::optional<stored_snapshot> sqlite_kv_store::load_snapshot() {
+    if (waiting_snapshot_) return *waiting_snapshot_;
     if (snapshot_dropped_) return std::nullopt;
     std::optional<stored_snapshot> out;
     const int rc = sqlite3_step(select_snapshot_);
@@ -306,19 +464,23 @@ std::optional<stored_snapshot> sqlite_kv_store::load_snapshot() {
 }
 
 bool sqlite_kv_store::save_snapshot(const stored_snapshot& snapshot) {
-    sqlite3_bind_int(save_snapshot_, 1, snapshot.version);
-    sqlite3_bind_text(save_snapshot_, 2, snapshot.body.data(), static_cast<int>(snapshot.body.size()),
-                      SQLITE_STATIC);
-    const int rc = sqlite3_step(save_snapshot_);
-    const std::string error = rc == SQLITE_DONE ? std::string() : error_text();
-    sqlite3_reset(save_snapshot_);
-    sqlite3_clear_bindings(save_snapshot_);
-    if (rc == SQLITE_DONE) {
+    if (pump_ != 0) {
+        waiting_snapshot_ = snapshot;
+        return false;
+    }
+    const int rc = write_snapshot(snapshot);
+    if (rc == SQLITE_OK) {
         snapshot_dropped_ = false;
         return true;
     }
-    engine::get().log("store: cannot save the game in progress to " + path_ + " (" + error +
+    if (locked(rc)) {
+        waiting_snapshot_ = snapshot;
+        start_waiting();
+        return false;
+    }
+    engine::get().log("store: cannot save the game in progress to " + path_ + " (" + error_text() +
                       "); the game kept before is dropped");
+    keeping_ = store_keeping::not_kept;
     delete_snapshot();
     // Even if the older game could not be deleted, this run does not go back to it.
     snapshot_dropped_ = true;
@@ -326,11 +488,18 @@ bool sqlite_kv_store::save_snapshot(const stored_snapshot& snapshot) {
 }
 
 void sqlite_kv_store::delete_snapshot() {
-    const int rc = sqlite3_step(delete_snapshot_);
-    const std::string error = rc == SQLITE_DONE ? std::string() : error_text();
-    sqlite3_reset(delete_snapshot_);
-    if (rc == SQLITE_DONE) return;
-    engine::get().log("store: cannot delete the game in progress from " + path_ + " (" + error + ")");
+    if (pump_ != 0) {
+        waiting_snapshot_ = std::optional<stored_snapshot>();
+        return;
+    }
+    const int rc = write_snapshot(std::nullopt);
+    if (rc == SQLITE_OK) return;
+    if (locked(rc)) {
+        waiting_snapshot_ = std::optional<stored_snapshot>();
+        start_waiting();
+        return;
+    }
+    engine::get().log("store: cannot delete the game in progress from " + path_ + " (" + error_text() + ")");
     snapshot_dropped_ = true;
 }
 

@@ -5,7 +5,9 @@
 
 #include "platform/engine.h"
 #include "platform/memory_kv_store.h"
+#include "platform/sqlite/read_only_file.h"
 #include "platform/sqlite/sqlite_kv_store.h"
+#include "platform/store_keys.h"
 
 namespace grumkin {
 
@@ -35,7 +37,50 @@ bool taken(const std::string& name) {
 
 std::unique_ptr<kv_store> in_memory(const std::string& why) {
     engine::get().log("store: " + why + "; settings and scores are kept in memory until the game closes");
-    return std::make_unique<memory_kv_store>();
+    return std::make_unique<memory_kv_store>(store_keeping::not_kept);
+}
+
+/// The record of a file that cannot be written, copied into memory: shown, played on, never saved.
+std::unique_ptr<kv_store> read_only_copy(const std::string& file, const std::string& why) {
+    const found_record found = read_store_file(file);
+    auto copy = std::make_unique<memory_kv_store>(store_keeping::read_only);
+    std::size_t read = 0;
+    for (const found_key& k : found.keys) {
+        if (k.type != "integer") continue;
+        copy->set(k.key, store_keys::read_as(store_keys::kind::setting, k.integer).value);
+        ++read;
+    }
+    if (found.snapshot) copy->save_snapshot(*found.snapshot);
+    engine::get().log("store: " + file + " cannot be written (" + why + "); its record is shown (" +
+                      std::to_string(read) + " keys" + (found.snapshot ? " and a game in progress" : "") +
+                      ") and nothing is saved" + (found.error.empty() ? "" : " (the rest cannot be read: " + found.error + ")"));
+    return copy;
+}
+
+/// Copies every key of the game that can still be read from the damaged file, now at `aside`, into
+/// `fresh`, within the range a game gives it; one log line names what was kept and what was dropped.
+void salvage(const std::string& aside, kv_store& fresh) {
+    const found_record found = read_store_file(aside);
+    std::string kept, dropped;
+    const auto add = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ", ") + item; };
+    for (const found_key& k : found.keys) {
+        const auto what = store_keys::kind_of(k.key);
+        if (!what) {
+            add(dropped, log_quoted(k.key) + " (not a key of the game)");
+            continue;
+        }
+        if (k.type != "integer") {
+            add(dropped, k.key + " (" + k.type + (k.type == "null" ? "" : " " + log_quoted(k.bytes)) + ")");
+            continue;
+        }
+        const auto r = store_keys::read_as(*what, k.integer);
+        fresh.set(k.key, r.value);
+        add(kept, r.change.empty() ? k.key : k.key + " (" + std::to_string(k.integer) + ", " + r.change + ")");
+    }
+    std::string line = "store: salvaged from " + aside + ": kept " + (kept.empty() ? "none" : kept) + "; dropped " +
+                       (dropped.empty() ? "none" : dropped);
+    if (!found.error.empty()) line += "; the rest cannot be read (" + found.error + ")";
+    engine::get().log(line);
 }
 
 }  // namespace
@@ -71,6 +116,7 @@ std::unique_ptr<kv_store> open_store_in(const std::string& dir) {
     const std::string file = (fs::path(dir) / store_file_name).string();
     auto first = sqlite_kv_store::open(file);
     if (first.store) return std::move(first.store);
+    if (first.why == sqlite_kv_store::failure::read_only) return read_only_copy(file, first.reason);
     if (first.why != sqlite_kv_store::failure::damaged)
         return in_memory("cannot open " + file + " (" + first.reason + ")");
 
@@ -84,6 +130,7 @@ std::unique_ptr<kv_store> open_store_in(const std::string& dir) {
                          ", and a fresh store cannot be made (" + fresh.reason + ")");
     engine::get().log("store: " + file + " was damaged (" + first.reason + "); kept it as " + aside +
                       " and started a fresh store");
+    salvage(aside, *fresh.store);
     return std::move(fresh.store);
 }
 

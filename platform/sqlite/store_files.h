@@ -10,8 +10,10 @@ namespace grumkin {
 /// The name of the store's database file in the data directory.
 inline constexpr const char* store_file_name = "grumkin.db";
 
-/// The game's store in `dir`, which is made when missing. A damaged database is moved aside and a fresh one
-/// used; when no database can be had the store lives in memory. Each of these is logged in one line.
+/// The game's store in `dir`, which is made when missing. A damaged database is moved aside, a fresh one
+/// used and every key of the game still readable in the old one copied into it; a file that cannot be
+/// written is read into a store in memory that saves nothing (`store_keeping::read_only`); when no database
+/// can be had the store lives in memory. Each of these is logged in one line.
 std::unique_ptr<kv_store> open_store_in(const std::string& dir);
 
 /// Renames `file` and its -wal, -shm and -journal files to `<file>.corrupt-<UTC time>`, with a number added

@@ -28,11 +28,20 @@ public:
         // The game scene's loss record writes too; only the settings' keys are kept.
         if (key == "sound_config" || key == "music_config") writes.push_back(std::string(key) + "=" + std::to_string(value));
     }
+    std::optional<stored_snapshot> load_snapshot() override { return snapshot_; }
+    bool save_snapshot(const stored_snapshot& s) override {
+        snapshot_ = s;
+        return true;
+    }
+    void delete_snapshot() override { snapshot_.reset(); }
+    store_keeping keeping() const override { return store_keeping::kept; }
+
     /// Writes of the two settings, in order.
     strings writes;
 
 private:
     std::map<std::string, int> values_;
+    std::optional<stored_snapshot> snapshot_;
 };
 
 /// The same settings in both menus: the parameter is the scene.

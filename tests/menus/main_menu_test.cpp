@@ -2,6 +2,7 @@
 
 #include "menus/store_page.h"
 #include "platform/ui/label.h"
+#include "text/arabic_text.h"
 #include "tests/menus/menu_fixture.h"
 
 namespace grumkin {
@@ -159,6 +160,31 @@ TEST_F(main_menu, a_store_page_that_is_not_http_is_not_opened_and_the_menu_goes_
     ASSERT_EQ(platform.log().lines().size(), 2u);
     EXPECT_EQ(platform.log().lines()[0].rfind("not opening a web address", 0), 0u) << platform.log().lines()[0];
     EXPECT_EQ(platform.log().lines()[1], "is this working?");
+}
+
+TEST_F(main_menu, one_line_says_when_the_record_is_not_kept_on_this_device_or_cannot_be_saved_there) {
+    struct {
+        store_keeping keeping;
+        bool not_kept_line;
+        bool read_only_line;
+    } cases[] = {
+        {store_keeping::kept, false, false},
+        {store_keeping::not_kept, true, false},
+        {store_keeping::read_only, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.keeping));
+        prefs_scope scope(std::make_unique<memory_kv_store>(c.keeping));
+        load_menu();
+        EXPECT_EQ(shown(names::record_not_kept), c.not_kept_line);
+        EXPECT_EQ(shown(names::record_read_only), c.read_only_line);
+        EXPECT_TRUE(shown(names::start)) << "the menu stays playable";
+    }
+    const auto text_of = [&](const char* name) {
+        return platform.current().find(std::string(name) + "_text")->get_component<ArabicText>()->Text;
+    };
+    EXPECT_EQ(text_of(names::record_not_kept), arabic_ui_text(ui_text_id::record_not_kept));
+    EXPECT_EQ(text_of(names::record_read_only), arabic_ui_text(ui_text_id::record_read_only));
 }
 
 }  // namespace

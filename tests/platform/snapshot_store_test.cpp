@@ -22,12 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::temp_dir;
 
-snapshot_store& snapshots_of(kv_store& store) {
-    auto* s = dynamic_cast<snapshot_store*>(&store);
-    if (!s) throw std::logic_error("the store keeps no game in progress");
-    return *s;
-}
-
 struct snapshot_store_fixture : ::testing::Test {
     headless_platform platform;
     temp_dir dir;
@@ -59,7 +53,7 @@ TEST_F(snapshot_store_fixture, both_stores_keep_one_game_replace_it_and_forget_i
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto store = c.open();
-        snapshot_store& s = snapshots_of(*store);
+        kv_store& s = *store;
         EXPECT_EQ(s.load_snapshot(), std::nullopt);
         EXPECT_TRUE(s.save_snapshot(first));
         EXPECT_EQ(s.load_snapshot(), first);
@@ -77,21 +71,21 @@ TEST_F(snapshot_store_fixture, the_game_sits_beside_the_integer_keys_of_the_same
     {
         auto store = open();
         store->set("player_b_lost", 2);
-        snapshots_of(*store).save_snapshot(second);
+        store->save_snapshot(second);
         store->set("savegame", 1);
     }
     auto store = open();
-    EXPECT_EQ(snapshots_of(*store).load_snapshot(), second);
+    EXPECT_EQ(store->load_snapshot(), second);
     EXPECT_EQ(store->get("player_b_lost"), 2);
     EXPECT_EQ(store->get("savegame"), 1);
-    snapshots_of(*store).delete_snapshot();
+    store->delete_snapshot();
     EXPECT_EQ(store->get("player_b_lost"), 2) << "deleting the game leaves the keys alone";
     EXPECT_EQ(raw_query("SELECT count(*) FROM kv"), "2") << "the game is not an integer key";
     EXPECT_EQ(raw_query("SELECT count(*) FROM snapshot"), "0");
 }
 
 TEST_F(snapshot_store_fixture, the_kept_game_is_a_strict_table_of_one_row) {
-    snapshots_of(*open()).save_snapshot(first);
+    open()->save_snapshot(first);
     EXPECT_EQ(raw_query("SELECT version FROM snapshot WHERE id = 1"), "1");
     EXPECT_NE(raw_query("SELECT sql FROM sqlite_schema WHERE name = 'snapshot'").find("STRICT"), std::string::npos);
     sqlite3* db = nullptr;
@@ -108,13 +102,13 @@ TEST_F(snapshot_store_fixture, a_store_of_the_older_layout_gains_the_table_and_k
     {
         auto store = open();
         EXPECT_EQ(store->get("highscore"), 7);
-        EXPECT_EQ(snapshots_of(*store).load_snapshot(), std::nullopt);
-        EXPECT_TRUE(snapshots_of(*store).save_snapshot(first));
+        EXPECT_EQ(store->load_snapshot(), std::nullopt);
+        EXPECT_TRUE(store->save_snapshot(first));
     }
     EXPECT_EQ(raw_query("PRAGMA user_version"), "2");
     auto store = open();
     EXPECT_EQ(store->get("savegame"), 1);
-    EXPECT_EQ(snapshots_of(*store).load_snapshot(), first);
+    EXPECT_EQ(store->load_snapshot(), first);
     EXPECT_TRUE(platform.log().lines().empty()) << "an upgrade is no damage";
     EXPECT_TRUE(fs::exists(file()));
     for (const auto& e : fs::directory_iterator(dir.path()))
@@ -125,9 +119,11 @@ TEST_F(snapshot_store_fixture, a_changed_snapshot_table_is_damage_and_the_file_g
     open()->set("k", 1);
     sql("DROP TABLE snapshot; CREATE TABLE snapshot (id, version, body)");
     auto store = open();
-    EXPECT_EQ(store->get("k"), 0) << "a fresh store";
-    ASSERT_EQ(platform.log().lines().size(), 1u);
-    EXPECT_NE(platform.log().lines()[0].find("was damaged (unexpected tables in the store)"), std::string::npos)
+    EXPECT_EQ(store->get("k"), 0) << "a fresh store, and k is no key of the game";
+    ASSERT_EQ(platform.log().lines().size(), 2u);
+    EXPECT_NE(platform.log().lines()[0].find(
+                  "was damaged (table snapshot defined as \"CREATE TABLE snapshot (id, version, body)\")"),
+              std::string::npos)
         << platform.log().lines()[0];
 }
 
@@ -136,50 +132,43 @@ TEST_F(snapshot_store_fixture, a_game_written_just_before_a_kill_is_there_on_reo
     ASSERT_NE(child, -1);
     if (child == 0) {
         auto store = open_store_in(dir.path());
-        for (int i = 0; i < 20; ++i) snapshots_of(*store).save_snapshot({1, "game " + std::to_string(i) + "\n"});
+        for (int i = 0; i < 20; ++i) store->save_snapshot({1, "game " + std::to_string(i) + "\n"});
         kill(getpid(), SIGKILL);
         _exit(0);  // not reached
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(snapshots_of(*open()).load_snapshot(), (stored_snapshot{1, "game 19\n"}));
+    EXPECT_EQ(open()->load_snapshot(), (stored_snapshot{1, "game 19\n"}));
 }
 
-TEST_F(snapshot_store_fixture, a_write_refused_by_a_lock_is_logged_and_leaves_no_older_game_to_go_back_to) {
+TEST_F(snapshot_store_fixture, a_write_that_finds_the_file_locked_is_kept_and_written_once_the_lock_is_gone) {
     auto store = open();
-    snapshot_store& s = snapshots_of(*store);
+    kv_store& s = *store;
     ASSERT_TRUE(s.save_snapshot(first));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    EXPECT_FALSE(s.save_snapshot(second));
-    ASSERT_GE(platform.log().lines().size(), 1u);
-    EXPECT_EQ(platform.log().lines()[0].rfind("store: cannot save the game in progress to " + file() + " (", 0), 0u)
-        << platform.log().lines()[0];
-    EXPECT_EQ(s.load_snapshot(), std::nullopt) << "the older game is not offered in this run";
+    EXPECT_FALSE(s.save_snapshot(second)) << "not in the file yet";
+    EXPECT_EQ(s.load_snapshot(), second) << "the game goes on from the table it kept";
+    platform.step(3);
+    EXPECT_EQ(raw_query("SELECT length(body) FROM snapshot"), std::to_string(first.body.size()));
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_TRUE(s.save_snapshot(second));
-    EXPECT_EQ(s.load_snapshot(), second);
+    platform.step(1);
+    EXPECT_EQ(raw_query("SELECT length(body) FROM snapshot"), std::to_string(second.body.size()));
+    s.delete_snapshot();
+    store.reset();
+    EXPECT_EQ(open()->load_snapshot(), std::nullopt);
 }
 
-TEST(snapshots, follow_the_store_in_use_and_fall_back_to_memory_for_a_store_that_keeps_none) {
-    struct keys_only final : kv_store {
-        int get(std::string_view) override { return 0; }
-        void set(std::string_view, int) override {}
-    };
-    {
-        prefs_scope scope(std::make_unique<memory_kv_store>());
-        EXPECT_EQ(dynamic_cast<kv_store*>(&snapshots()), &scope.store());
-    }
-    keys_only plain;
-    set_prefs(&plain);
+TEST(snapshots, are_kept_by_the_store_in_use) {
+    prefs_scope scope(std::make_unique<memory_kv_store>());
+    EXPECT_EQ(&snapshots(), &scope.store());
     snapshots().save_snapshot(first);
-    EXPECT_EQ(snapshots().load_snapshot(), first);
-    set_prefs(nullptr);
+    EXPECT_EQ(scope.store().load_snapshot(), first);
 }
 
 }  // namespace

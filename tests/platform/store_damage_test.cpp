@@ -106,8 +106,10 @@ TEST_F(damage_fixture, a_damaged_file_is_kept_aside_logged_once_and_a_fresh_stor
             EXPECT_TRUE(fs::is_directory(dir / aside[0]));
         else
             EXPECT_TRUE(read_file(dir / aside[0]) == before) << "kept as it was";
-        ASSERT_EQ(platform.log().lines().size(), 1u);
+        ASSERT_EQ(platform.log().lines().size(), 2u) << "the damage, then what was salvaged";
         const std::string& line = platform.log().lines()[0];
+        EXPECT_EQ(platform.log().lines()[1].rfind("store: salvaged from " + (dir / aside[0]) + ": ", 0), 0u)
+            << platform.log().lines()[1];
         EXPECT_EQ(line.rfind("store: " + file() + " was damaged (", 0), 0u) << line;
         EXPECT_NE(line.find("kept it as " + (dir / aside[0]) + " and started a fresh store"), std::string::npos)
             << line;

@@ -89,24 +89,51 @@ TEST_F(store_fixture, a_counter_written_just_before_a_kill_is_there_on_reopen) {
     EXPECT_TRUE(platform.log().lines().empty());
 }
 
-TEST_F(store_fixture, a_write_refused_by_a_lock_is_logged_and_kept_for_the_run) {
+TEST_F(store_fixture, writes_that_find_the_file_locked_wait_in_memory_and_are_written_once_the_lock_is_gone) {
     auto s = open();
     s->set("player_d_lost", 1);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    s->set("player_d_lost", 2);  // waits for the lock, then gives up
+    // Frames go on while the other program keeps the lock; each write is read back at once.
+    for (int i = 2; i <= 6; ++i) {
+        s->set("player_d_lost", i);
+        s->set("highscore", 10 * i);
+        platform.step();
+        EXPECT_EQ(s->get("player_d_lost"), i);
+    }
+    EXPECT_EQ(raw_query(file(), "SELECT value FROM kv WHERE key = 'player_d_lost'"), "1") << "not written yet";
+    EXPECT_EQ(s->keeping(), store_keeping::kept) << "nothing is lost, only late";
     ASSERT_EQ(platform.log().lines().size(), 1u);
-    EXPECT_EQ(platform.log().lines()[0].rfind("store: cannot save player_d_lost = 2 to " + file() + " (", 0), 0u)
-        << platform.log().lines()[0];
-    EXPECT_EQ(s->get("player_d_lost"), 2) << "the game goes on with the value it wrote";
+    EXPECT_EQ(platform.log().lines()[0], "store: " + file() +
+                                             " is locked by another program; the game's writes are kept and saved once "
+                                             "the lock is gone");
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    s->set("player_d_lost", 3);
+    platform.step();
+    EXPECT_EQ(raw_query(file(), "SELECT value FROM kv WHERE key = 'player_d_lost'"), "6");
+    EXPECT_EQ(raw_query(file(), "SELECT value FROM kv WHERE key = 'highscore'"), "60");
+    EXPECT_EQ(platform.log().lines().back(), "store: the lock on " + file() + " is gone; 2 kept writes saved");
+    s->set("player_d_lost", 7);
     s.reset();
-    EXPECT_EQ(open()->get("player_d_lost"), 3);
+    EXPECT_EQ(open()->get("player_d_lost"), 7);
+}
+
+TEST_F(store_fixture, a_value_beyond_an_int_is_clamped_into_one_with_a_log_line) {
+    open()->set("k", 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "UPDATE kv SET value = 5000000000; INSERT INTO kv VALUES ('low', -5000000000)", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
+    auto s = open();
+    EXPECT_EQ(s->get("k"), INT_MAX);
+    EXPECT_EQ(s->get("low"), INT_MIN);
+    EXPECT_EQ(platform.log().lines(),
+              (std::vector<std::string>{"store: k holds 5000000000, above 2147483647; read as 2147483647",
+                                        "store: low holds -5000000000, below -2147483648; read as -2147483648"}));
 }
 
 TEST_F(store_fixture, a_data_directory_that_cannot_be_made_leaves_a_working_store_in_memory) {

@@ -90,7 +90,7 @@ TEST_F(result_panel, a_loser_that_is_no_seat_opens_the_panel_and_counts_nothing)
     EXPECT_EQ(score_texts(), before);
 }
 
-TEST_F(result_panel, a_stored_savegame_other_than_0_or_1_neither_clears_nor_shows_the_counters) {
+TEST_F(result_panel, a_stored_savegame_other_than_0_or_1_is_read_as_a_run_in_progress_with_a_log_line) {
     for (const int savegame : {2, -1}) {
         SCOPED_TRACE(savegame);
         kv().set("savegame", savegame);
@@ -99,9 +99,23 @@ TEST_F(result_panel, a_stored_savegame_other_than_0_or_1_neither_clears_nor_show
         platform.log().clear();
         start_scene();
         EXPECT_EQ(counters(), (ints{3, 0, 0, 1}));
-        EXPECT_EQ(score_texts(), strings(4, score_label_text));
-        EXPECT_TRUE(platform.log().lines().empty());
+        EXPECT_EQ(score_texts(), (strings{"Loses 3", "Loses 0", "Loses 0", "Loses 1"}));
+        EXPECT_TRUE(platform.log().contains("store: savegame holds " + std::to_string(savegame) +
+                                            ", not 0 or 1; read as 1"));
     }
+}
+
+TEST_F(result_panel, negative_counters_are_shown_and_counted_from_0_with_a_log_line) {
+    kv().set("savegame", 1);
+    kv().set("player_a_lost", -5);
+    kv().set("player_c_lost", INT_MIN);
+    start_scene();
+    EXPECT_EQ(score_texts(), (strings{"Loses 0", "Loses 0", "Loses 0", "Loses 0"}));
+    EXPECT_TRUE(platform.log().contains("store: player_a_lost holds -5, below 0; read as 0"));
+    EXPECT_TRUE(platform.log().contains("store: player_c_lost holds -2147483648, below 0; read as 0"));
+    end_game("a");
+    platform.step();
+    EXPECT_EQ(counters(), (ints{1, 0, INT_MIN, 0}));
 }
 
 TEST_F(result_panel, no_run_in_the_store_clears_counters_left_from_before) {

@@ -4,7 +4,7 @@
 
 #include "game/table_snapshot.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/snapshot_store.h"
+#include "platform/kv_store.h"
 #include "platform/sqlite/store_files.h"
 
 namespace grumkin::testing {
@@ -13,12 +13,7 @@ namespace grumkin::testing {
 inline std::string kept_line(const std::string& dir, std::string& why) {
     headless_platform platform;  // the store's log lines go to the platform's log
     auto store = open_store_in(dir);
-    auto* snapshots = dynamic_cast<snapshot_store*>(store.get());
-    if (!snapshots) {
-        why = "the store keeps no game";
-        return {};
-    }
-    const auto stored = snapshots->load_snapshot();
+    const auto stored = store->load_snapshot();
     if (!stored) return {};
     if (!table_snapshot::decode(*stored, why)) return {};
     std::string line = stored->body;

@@ -175,5 +175,25 @@ TEST_F(small_window_taps, the_layout_keeps_its_smallest_size_and_taps_land_where
     EXPECT_TRUE(platform.current().find(game_scene_names::pause_panel)->active_self());
 }
 
+TEST_F(small_window_taps, a_finger_lands_where_the_scaled_down_layout_is_drawn) {
+    // A finger's position comes as a fraction of the window; the game reads it in layout points.
+    const auto tap = [&](vec2 p) {
+        for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.tfinger.fingerId = 3;
+            e.tfinger.x = p.x / screen.x;
+            e.tfinger.y = p.y / screen.y;
+            SDL_PushEvent(&e);
+        }
+        deliver();
+    };
+    tap(point_of(14));
+    EXPECT_EQ(card_state::card_owner[13], "pair_a") << "the card under the finger was selected";
+    settle();
+    tap(point_of(game_scene_names::pause_control));
+    EXPECT_TRUE(platform.current().find(game_scene_names::pause_panel)->active_self()) << "the pause control was reached";
+}
+
 }  // namespace grumkin
 
