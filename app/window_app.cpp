@@ -85,7 +85,11 @@ public:
         double dt = t - last_frame_;
         // A stall while things move (a dragged window) must not throw glides across the table; after
         // an idle sleep the whole time passes, so the timer that woke the loop is due.
-        if (!woke_from_idle_) dt = std::min(dt, 0.1);
+        if (!woke_from_idle_) {
+            longest_gap_ = std::max(longest_gap_, dt);
+            if (prepared_frame_ > 0 && frames_ > prepared_frame_) longest_gap_in_play_ = std::max(longest_gap_in_play_, dt);
+            dt = std::min(dt, 0.1);
+        }
         woke_from_idle_ = false;
         last_frame_ = t;
         engine& e = engine::get();
@@ -113,6 +117,7 @@ public:
                 painter_.prepare_cards(screen_);
                 open_sound(*s);
                 prepared_ = wall() - start_wall_ - first_menu_;
+                prepared_frame_ = frames_;
             }
         }
         look_at_gl_renderer_again();
@@ -294,6 +299,9 @@ private:
         std::printf("%llu frames, %llu drawn; drawn frame work p50 %.3f ms, p99 %.3f ms; peak resident %.1f MB\n",
                     static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(draws_), pct(0.5) * 1000.0,
                     pct(0.99) * 1000.0, static_cast<double>(u.ru_maxrss) / 1024.0);
+        // Between two frames of an awake loop (its idle sleeps left out): a frame held by work shows here.
+        std::printf("longest gap between frames %.1f ms, %.1f ms after the card pictures were made\n",
+                    longest_gap_ * 1000.0, longest_gap_in_play_ * 1000.0);
     }
 
     window_run_options options_;
@@ -310,6 +318,8 @@ private:
     double virtual_now_ = 0.0;
     double start_ = 0.0, last_frame_ = 0.0, slot_ = 1.0 / 60.0;
     double start_wall_ = wall();
+    double longest_gap_ = 0.0, longest_gap_in_play_ = 0.0;
+    std::uint64_t prepared_frame_ = 0;
     double first_picture_ = 0.0, first_menu_ = -1.0, prepared_ = 0.0, first_menu_epoch_ = 0.0;
     bool woke_from_idle_ = false;
     bool pending_taps_ = false;
