@@ -39,7 +39,7 @@ namespace grumkin {
 
 namespace {
 
-std::string display_name() {
+[[maybe_unused]] std::string display_name() {
     const char* d = std::getenv("DISPLAY");
     return d ? d : "";
 }
@@ -192,11 +192,13 @@ private:
     /// A kept GL renderer string older than a day is looked up again once the menu is up, for the
     /// next start (a new GPU or driver is then found).
     void look_at_gl_renderer_again() {
-#ifndef __EMSCRIPTEN__
         if (look_again_ && first_menu_ >= 0) {
             look_again_ = false;
+#ifndef __EMSCRIPTEN__
             lookup_ = gl_renderer_lookup::start("/proc/self/exe");
+#endif
         }
+#ifndef __EMSCRIPTEN__
         if (lookup_ && lookup_->poll()) {
             remember_gl_renderer(options_.renderer_memory, display_name(), lookup_->result().value_or(""));
             lookup_.reset();

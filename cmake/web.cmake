@@ -46,8 +46,8 @@ set(web_link_options
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sTOTAL_STACK=2097152
-  # The probe's fetch and the store's IndexedDB writes hold the frame: the wasm stack is
-  # suspended around them.
+  # The store's IndexedDB writes hold the frame: the wasm stack is suspended around them. (The
+  # probe's fetch holds no frame; only its blocking form, which the game's frames do not use, waits.)
   -sASYNCIFY=1
   -sASYNCIFY_STACK_SIZE=65536
   -sFORCE_FILESYSTEM=1

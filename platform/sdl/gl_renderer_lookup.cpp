@@ -161,7 +161,9 @@ bool gl_renderer_lookup::wait(int timeout_ms) {
 
 namespace {
 constexpr const char* format_line = "grumkin gl renderer 1";
+#ifndef __EMSCRIPTEN__
 constexpr long fresh_seconds = 24 * 60 * 60;
+#endif
 }  // namespace
 
 std::optional<remembered_gl_renderer> read_remembered_gl_renderer(const std::string& path, const std::string& display) {

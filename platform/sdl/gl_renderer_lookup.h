@@ -32,10 +32,11 @@ public:
 
 private:
     gl_renderer_lookup() = default;
-    pid_t child_ = -1;
-    int pipe_ = -1;
+    // Unused in the browser build, which starts no child.
+    [[maybe_unused]] pid_t child_ = -1;
+    [[maybe_unused]] int pipe_ = -1;
     std::string out_;
-    bool done_ = false;
+    [[maybe_unused]] bool done_ = false;
     std::optional<std::string> result_;
 };
 
