@@ -22,6 +22,7 @@
 #include "platform/house_ads/house_ads.h"
 #include "platform/memory_kv_store.h"
 #include "platform/prefs.h"
+#include "platform/sdl/gl_renderer_lookup.h"
 #include "platform/shaper.h"
 #include "platform/engine.h"
 #include "scenes/game_scene.h"
@@ -244,7 +245,13 @@ int simulate(const options& o, std::unique_ptr<house_ads>& house) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto o = parse(argc, argv);
+    // The window's renderer choice asks a child of the game for the display's GL renderer string.
+    if (argc == 2 && std::strcmp(argv[1], "--gl-renderer") == 0) {
+        const auto renderer = read_gl_renderer_string();
+        if (renderer) std::printf("%s\n", renderer->c_str());
+        return renderer ? 0 : 1;
+    }
+    auto o = parse(argc, argv);
     if (!o) return 2;
     curl_http_scope http_client;
     if (o->probe_url) probe_config().url = *o->probe_url;
@@ -265,6 +272,7 @@ int main(int argc, char** argv) {
     // A simulation keeps its loss record in memory unless told where: it must not add its games
     // to the player's own record.
     prefs_scope store(o->simulate && !o->data_dir ? std::make_unique<memory_kv_store>() : open_game_store(o->data_dir));
+    if (const std::string dir = resolve_data_dir(o->data_dir); !dir.empty()) o->window.renderer_memory = dir + "/gl-renderer.txt";
     const int status = o->simulate ? simulate(*o, house) : run_window(o->window);
     install_arabic_shaper(nullptr);
     engine::get().reset();  // the scene's components go before the ads provider they use

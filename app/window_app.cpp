@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "game/table_snapshot.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/sdl/gl_renderer_lookup.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sdl_fonts.h"
 #include "platform/sdl/sdl_mixer_audio.h"
 #include "platform/sdl/sdl_window.h"
@@ -36,14 +39,20 @@ namespace grumkin {
 
 namespace {
 
+[[maybe_unused]] std::string display_name() {
+    const char* d = std::getenv("DISPLAY");
+    return d ? d : "";
+}
+
 /// One program run in the window: input, a frame of the engine, the picture when it changed, the
 /// autoplay bot, and the pacing between iterations. `step` is one iteration, so a browser can call
 /// it from its own frame callback; `wait` is the native pacing between two.
 class window_app final : public window_steps {
 public:
-    window_app(const window_run_options& o, std::unique_ptr<sdl_window> w, std::unique_ptr<ttf_fonts> f)
+    window_app(const window_run_options& o, std::unique_ptr<sdl_window> w, std::unique_ptr<ttf_fonts> f,
+               renderer_choice choice, bool look_again)
         : options_(o), window_(std::move(w)), fonts_(std::move(f)), painter_(*window_, *fonts_),
-          virtual_clock_(o.headless && o.autoplay) {
+          virtual_clock_(o.headless && o.autoplay), choice_(std::move(choice)), look_again_(look_again) {
         if (o.autoplay) bot_ = std::make_unique<autoplay_bot>(o.seed ? *o.seed ^ 0x5eed5eedull : 7, o.games, !o.screenshots.empty());
         if (o.start_game) bot_ = std::make_unique<autoplay_bot>(autoplay_bot::starter());
         start_ = last_frame_ = now();
@@ -76,7 +85,11 @@ public:
         double dt = t - last_frame_;
         // A stall while things move (a dragged window) must not throw glides across the table; after
         // an idle sleep the whole time passes, so the timer that woke the loop is due.
-        if (!woke_from_idle_) dt = std::min(dt, 0.1);
+        if (!woke_from_idle_) {
+            longest_gap_ = std::max(longest_gap_, dt);
+            if (prepared_frame_ > 0 && frames_ > prepared_frame_) longest_gap_in_play_ = std::max(longest_gap_in_play_, dt);
+            dt = std::min(dt, 0.1);
+        }
         woke_from_idle_ = false;
         last_frame_ = t;
         engine& e = engine::get();
@@ -104,8 +117,10 @@ public:
                 painter_.prepare_cards(screen_);
                 open_sound(*s);
                 prepared_ = wall() - start_wall_ - first_menu_;
+                prepared_frame_ = frames_;
             }
         }
+        look_at_gl_renderer_again();
         quiet_ = changed ? 0 : quiet_ + 1;
         if (changed) frame_work_.push_back(wall() - work_start);
 
@@ -172,6 +187,23 @@ private:
         for (const auto& o : s.objects())
             if (auto* source = o->get_component<audio_source>(); source && source->started() && source->play_on_start())
                 source->play();
+    }
+
+    /// A kept GL renderer string older than a day is looked up again once the menu is up, for the
+    /// next start (a new GPU or driver is then found).
+    void look_at_gl_renderer_again() {
+        if (look_again_ && first_menu_ >= 0) {
+            look_again_ = false;
+#ifndef __EMSCRIPTEN__
+            lookup_ = gl_renderer_lookup::start("/proc/self/exe");
+#endif
+        }
+#ifndef __EMSCRIPTEN__
+        if (lookup_ && lookup_->poll()) {
+            remember_gl_renderer(options_.renderer_memory, display_name(), lookup_->result().value_or(""));
+            lookup_.reset();
+        }
+#endif
     }
 
     void update_screen() {
@@ -260,6 +292,7 @@ private:
         const auto pct = [&](double q) { return w.empty() ? 0.0 : w[std::min(w.size() - 1, static_cast<std::size_t>(q * w.size()))]; };
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
+        std::printf("renderer %s: %s\n", window_->renderer_name().c_str(), choice_.reason.c_str());
         std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up; card pictures %.1f ms\n",
                     window_->renderer_name().c_str(), window_->vsync() ? " (vsync)" : "", first_picture_ * 1000.0,
                     first_menu_ * 1000.0, prepared_ * 1000.0);
@@ -268,6 +301,9 @@ private:
         std::printf("%llu frames, %llu drawn; drawn frame work p50 %.3f ms, p99 %.3f ms; peak resident %.1f MB\n",
                     static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(draws_), pct(0.5) * 1000.0,
                     pct(0.99) * 1000.0, static_cast<double>(u.ru_maxrss) / 1024.0);
+        // Between two frames of an awake loop (its idle sleeps left out): a frame held by work shows here.
+        std::printf("longest gap between frames %.1f ms, %.1f ms after the card pictures were made\n",
+                    longest_gap_ * 1000.0, longest_gap_in_play_ * 1000.0);
     }
 
     window_run_options options_;
@@ -284,6 +320,8 @@ private:
     double virtual_now_ = 0.0;
     double start_ = 0.0, last_frame_ = 0.0, slot_ = 1.0 / 60.0;
     double start_wall_ = wall();
+    double longest_gap_ = 0.0, longest_gap_in_play_ = 0.0;
+    std::uint64_t prepared_frame_ = 0;
     double first_picture_ = 0.0, first_menu_ = -1.0, prepared_ = 0.0, first_menu_epoch_ = 0.0;
     bool woke_from_idle_ = false;
     bool pending_taps_ = false;
@@ -293,6 +331,9 @@ private:
     std::uint64_t frames_ = 0, draws_ = 0;
     int reported_games_ = 0;
     std::vector<double> frame_work_;
+    renderer_choice choice_;
+    bool look_again_ = false;
+    std::unique_ptr<gl_renderer_lookup> lookup_;
 };
 
 }  // namespace
@@ -303,16 +344,56 @@ namespace {
 /// standard error, when that cannot be done.
 std::unique_ptr<window_app> open_app(const window_run_options& options) {
     std::string error;
+    renderer_choice choice{true, "headless: SDL's offscreen driver"};
+    bool look_again = false;
+    std::unique_ptr<gl_renderer_lookup> lookup;
+    std::optional<std::string> gl;
+#ifdef __EMSCRIPTEN__
+    choice = {false, "the browser's WebGL"};
+#else
+    const char* driver = std::getenv("SDL_RENDER_DRIVER");
+    const bool overridden = options.software || (driver && *driver);
+    if (!options.headless) choice = choose_renderer(options.software, driver, std::nullopt);
+    if (!options.headless && !overridden) {
+        const auto kept = options.renderer_memory.empty() ? std::nullopt
+                                                          : read_remembered_gl_renderer(options.renderer_memory, display_name());
+        if (kept) {
+            if (!kept->renderer.empty()) gl = kept->renderer;
+            look_again = !kept->fresh && !options.renderer_memory.empty();
+        } else {
+            // Looked up beside the fonts' search; the GL driver loads in a process of its own.
+            lookup = gl_renderer_lookup::start("/proc/self/exe");
+        }
+    }
+#endif
     const auto files = find_game_fonts(error);
     if (!files) {
         std::fprintf(stderr, "grumkin: %s\n", error.c_str());
         return nullptr;
     }
+#ifndef __EMSCRIPTEN__
+    if (!options.headless && !overridden) {
+        if (lookup) {
+            if (lookup->wait(2000)) {
+                gl = lookup->result();
+                if (!options.renderer_memory.empty())
+                    remember_gl_renderer(options.renderer_memory, display_name(), gl.value_or(""));
+                choice = choose_renderer(false, nullptr, gl);
+            } else {
+                choice = {true, "the GL renderer lookup gave no answer within 2 s"};
+            }
+            lookup.reset();
+        } else {
+            choice = choose_renderer(false, nullptr, gl);
+            if (gl) choice.reason += " (kept from an earlier start)";
+        }
+    }
+#endif
     window_options wo;
     wo.width = options.width;
     wo.height = options.height;
     wo.headless = options.headless;
-    wo.software = options.software;
+    wo.software = choice.software;
     auto window = sdl_window::open(wo, error);
     if (!window) {
         std::fprintf(stderr, "grumkin: %s%s\n", error.c_str(),
@@ -327,7 +408,7 @@ std::unique_ptr<window_app> open_app(const window_run_options& options) {
     set_text_metrics(fonts.get());
     if (options.seed) engine::get().random().seed_with(*options.seed);
     register_game_scenes();
-    auto app = std::make_unique<window_app>(options, std::move(window), std::move(fonts));
+    auto app = std::make_unique<window_app>(options, std::move(window), std::move(fonts), choice, look_again);
     app->begin();
     return app;
 }

@@ -24,6 +24,8 @@ struct window_run_options {
     std::optional<std::uint64_t> quit_after_frames;
     /// Prints start-up and frame figures on exit.
     bool stats = false;
+    /// Where the display's GL renderer string is kept between runs; empty: looked up on every start.
+    std::string renderer_memory;
 };
 
 /// Opens the window on the menu scene and runs the game until it quits; the exit status.

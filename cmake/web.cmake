@@ -46,8 +46,8 @@ set(web_link_options
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sTOTAL_STACK=2097152
-  # The probe's fetch and the store's IndexedDB writes hold the frame: the wasm stack is
-  # suspended around them.
+  # The store's IndexedDB writes hold the frame: the wasm stack is suspended around them. (The
+  # probe's fetch holds no frame; only its blocking form, which the game's frames do not use, waits.)
   -sASYNCIFY=1
   -sASYNCIFY_STACK_SIZE=65536
   -sFORCE_FILESYSTEM=1
@@ -71,6 +71,19 @@ add_custom_command(TARGET grumkin_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_assets} "${web_out}/"
   COMMAND ${CMAKE_COMMAND} -E copy "${web_out}/grumkin.html" "${web_out}/index.html"
   VERBATIM)
+
+# Precompressed copies beside the page's big files, for servers that send them with
+# Content-Encoding (scripts/web/static-server.mjs, nginx's gzip_static and brotli_static).
+find_program(GRUMKIN_GZIP gzip REQUIRED)
+find_program(GRUMKIN_BROTLI brotli)
+set(web_compressed)
+foreach(f grumkin.wasm grumkin.js grumkin.data grumkin.html index.html)
+  list(APPEND web_compressed COMMAND ${GRUMKIN_GZIP} -9 -n -k -f "${web_out}/${f}")
+  if(GRUMKIN_BROTLI)
+    list(APPEND web_compressed COMMAND ${GRUMKIN_BROTLI} -q 11 -f -k "${web_out}/${f}")
+  endif()
+endforeach()
+add_custom_command(TARGET grumkin_web POST_BUILD ${web_compressed} VERBATIM)
 
 # The probe's page: a small file whose first 80 characters hold the marker.
 file(GENERATE OUTPUT "${web_out}/${GRUMKIN_WEB_PROBE_FILE}" CONTENT "${GRUMKIN_PROBE_MARKER}\n")

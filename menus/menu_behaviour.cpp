@@ -24,18 +24,32 @@ void MenuBehaviour::start() {
     const store_keeping keeping = prefs().keeping();
     show(record_not_kept, keeping == store_keeping::not_kept);
     show(record_read_only, keeping == store_keeping::read_only);
-    const probe_settings& probe = probe_config();
-    const std::string text = GetHtmlFromUri(probe.url);
-    if (text.empty()) {
+    // The menu is drawn and takes input while the network answers; the answer is taken by the
+    // first frame after it comes.
+    probe_ = std::make_unique<online_probe::pending_fetch>(probe_config().url);
+}
+
+void MenuBehaviour::take_probe_answer() {
+    if (!probe_) return;
+    const auto text = probe_->answer();
+    if (!text) return;
+    probe_.reset();
+    if (text->empty())
         enable_panelchknet();
-        return;
-    }
-    if (online_probe::passes(text, probe.marker)) is_connected_to_internet = true;
+    else if (online_probe::passes(*text, probe_config().marker))
+        is_connected_to_internet = true;
+    const start_press press = waiting_press_;
+    waiting_press_ = start_press::none;
+    if (press == start_press::new_game) startGame();
+    if (press == start_press::kept_game) continue_kept_game();
 }
 
 void MenuBehaviour::update() {
     engine& e = engine::get();
     if (e.back_key_down()) e.quit();
+    take_probe_answer();
+    // The loop must not sleep past the answer: it is taken by the first frame after it comes.
+    if (probe_) e.keep_awake();
     if (!arabic_script::ads_show_intra) {
         e.log("intra true ");
         arabic_script::ads_show_intra = true;
@@ -50,6 +64,10 @@ void MenuBehaviour::offer_kept_game() {
 }
 
 void MenuBehaviour::startGame() {
+    if (probe_) {
+        waiting_press_ = start_press::new_game;
+        return;
+    }
     if (is_connected_to_internet) {
         // A new game: the dealer deals it and forgets the kept one.
         snapshot_keeper::continue_saved_game = false;
@@ -60,6 +78,10 @@ void MenuBehaviour::startGame() {
 }
 
 void MenuBehaviour::continue_kept_game() {
+    if (probe_) {
+        waiting_press_ = start_press::kept_game;
+        return;
+    }
     if (is_connected_to_internet) {
         snapshot_keeper::continue_saved_game = true;
         engine::get().load_scene(scene_names::game);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "menus/audio_settings.h"
+#include "menus/online_probe.h"
 #include "platform/game_object.h"
 
 namespace grumkin {
@@ -31,7 +33,8 @@ public:
     /// Set by the start-time probe when it passes; never set back.
     bool is_connected_to_internet = false;
 
-    /// Loads the game scene when the start-time probe passed; otherwise shows `panelchknet`.
+    /// Loads the game scene when the start-time probe passed; otherwise shows `panelchknet`. Pressed
+    /// while that probe is on its way, it acts in the frame its answer comes.
     void startGame();
     /// The same on-line rule as `startGame`, then the game scene with the kept game put back in place of a deal.
     void continue_kept_game();
@@ -54,13 +57,22 @@ public:
     void disable_panelchknet();
 
     /// The first 80 characters of the page at `resource`, padded with NUL; empty on any failure.
+    /// Blocks; the menu's own probe runs without waiting.
     std::string GetHtmlFromUri(const std::string& resource);
+    /// The start-time probe is on its way.
+    bool probing() const { return probe_ != nullptr; }
 
     void start() override;
     void update() override;
 
 private:
     void offer_kept_game();
+    void take_probe_answer();
+
+    std::unique_ptr<online_probe::pending_fetch> probe_;
+    enum class start_press { none, new_game, kept_game };
+    /// A start pressed while the probe was on its way, carried out when its answer comes.
+    start_press waiting_press_ = start_press::none;
 };
 
 }  // namespace grumkin

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,33 @@ inline constexpr std::size_t text_length = 80;
 /// returns the first 80 characters of its body as UTF-8, padded with NUL characters to exactly
 /// 80; the empty text on any failure, a status outside 200 to 298 included. Blocks the caller.
 std::string fetch_text(const std::string& url);
+
+/// The same fetch without waiting: started at once, its text picked up by a later frame, so that
+/// the picture and the input go on while the network answers.
+class pending_fetch {
+public:
+    explicit pending_fetch(const std::string& url);
+    ~pending_fetch();
+    pending_fetch(const pending_fetch&) = delete;
+    pending_fetch& operator=(const pending_fetch&) = delete;
+
+    /// The probe text (as `fetch_text` gives it) once the answer is in; nullopt while it is on its way.
+    /// Never waits.
+    std::optional<std::string> answer();
+    /// Waits at most `timeout_ms` for the answer, then as `answer`.
+    std::optional<std::string> wait(long timeout_ms);
+
+    struct state;
+
+private:
+    std::shared_ptr<state> state_;
+};
+
+/// Fetches whose answer has not yet been taken by their owner (through `answer` or `wait`).
+int fetches_on_their_way();
+/// Waits at most `timeout_ms` until every fetch on its way has its answer; true when none is left.
+/// For runs whose frames must not depend on the network's timing (tests, the simulator).
+bool wait_for_fetches(long timeout_ms);
 
 /// The acceptance test: the text is not empty and contains `marker` (exact, case-sensitive).
 bool passes(std::string_view text, std::string_view marker);

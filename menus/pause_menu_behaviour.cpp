@@ -30,8 +30,24 @@ void PauseMenuBehaviour::update() {
     }
     if (check_internet) {
         check_internet = false;
-        if (!check_net()) enable_panelchknet();
+        show_panel_on_failure_ = true;
+        check_net();
     }
+    take_probe_answer();
+    // The loop must not sleep past the answer: it is taken by the first frame after it comes.
+    if (probe_) engine::get().keep_awake();
+}
+
+void PauseMenuBehaviour::take_probe_answer() {
+    if (!probe_) return;
+    const auto text = probe_->answer();
+    if (!text) return;
+    probe_.reset();
+    const bool passed = online_probe::passes(*text, probe_config().marker);
+    if (text->empty()) enable_panelchknet();
+    if (show_panel_on_failure_ && !passed) enable_panelchknet();
+    if (hide_panel_on_pass_ && passed) show(panelchknet, false);
+    show_panel_on_failure_ = hide_panel_on_pass_ = false;
 }
 
 void PauseMenuBehaviour::pause() {
@@ -100,17 +116,12 @@ void PauseMenuBehaviour::open_buy_page() { open_store_page(); }
 void PauseMenuBehaviour::enable_panelchknet() { show(panelchknet, true); }
 
 void PauseMenuBehaviour::disable_panelchknet() {
-    if (check_net()) show(panelchknet, false);
+    hide_panel_on_pass_ = true;
+    check_net();
 }
 
-bool PauseMenuBehaviour::check_net() {
-    const probe_settings& probe = probe_config();
-    const std::string text = GetHtmlFromUri(probe.url);
-    if (text.empty()) {
-        enable_panelchknet();
-        return false;
-    }
-    return online_probe::passes(text, probe.marker);
+void PauseMenuBehaviour::check_net() {
+    if (!probe_) probe_ = std::make_unique<online_probe::pending_fetch>(probe_config().url);
 }
 
 std::string PauseMenuBehaviour::GetHtmlFromUri(const std::string& resource) { return online_probe::fetch_text(resource); }

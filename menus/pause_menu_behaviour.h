@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "menus/audio_settings.h"
+#include "menus/online_probe.h"
 #include "platform/game_object.h"
 
 namespace grumkin {
@@ -41,10 +43,15 @@ public:
     void enable_panelchknet();
     /// Probes again; hides `panelchknet` only when the probe passes.
     void disable_panelchknet();
-    /// Probes the network; true when the probe passes. An empty answer also shows `panelchknet`.
-    bool check_net();
+    /// Probes the network without waiting (one probe at a time: asked again while one is on its
+    /// way, that one's answer serves). The first frame after the answer comes shows `panelchknet`
+    /// on an empty answer, and acts for whoever asked: the pass of the turn and the dismissal.
+    void check_net();
+    /// A probe is on its way.
+    bool probing() const { return probe_ != nullptr; }
 
     /// The first 80 characters of the page at `resource`, padded with NUL; empty on any failure.
+    /// Blocks; the pause menu's own probes run without waiting.
     std::string GetHtmlFromUri(const std::string& resource);
 
     void start() override;
@@ -55,6 +62,13 @@ private:
     bool paused_ = false;
     /// Whether play was stopped when the pause began: the computer seats held the turn.
     bool stopped_before_pause_ = false;
+
+    void take_probe_answer();
+    std::unique_ptr<online_probe::pending_fetch> probe_;
+    /// Who waits for the probe's answer: a pass of the turn (the panel on a failure) and the
+    /// panel's dismissal (hidden on a pass).
+    bool show_panel_on_failure_ = false;
+    bool hide_panel_on_pass_ = false;
 };
 
 }  // namespace grumkin

@@ -22,6 +22,17 @@ offline_http_client& offline_client() {
 
 http_client* current = nullptr;
 
+class finished_call final : public http_call {
+public:
+    explicit finished_call(http_result r) : result_(std::move(r)) {}
+    bool done() override { return true; }
+    bool wait(long) override { return true; }
+    const http_result& result() const override { return result_; }
+
+private:
+    http_result result_;
+};
+
 bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -30,6 +41,10 @@ bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
 }
 
 }  // namespace
+
+std::unique_ptr<http_call> http_client::start(const http_request& request, http_body_sink on_body) {
+    return std::make_unique<finished_call>(get(request, on_body));
+}
 
 http_client& http() { return current ? *current : offline_client(); }
 

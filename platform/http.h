@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,11 +33,27 @@ struct http_result {
 /// once it has what it needs.
 using http_body_sink = std::function<bool(std::string_view piece)>;
 
+/// A request on its way, started by `http_client::start`. Owned by the thread that started it; the
+/// transfer may outlive it, and then ends unseen.
+class http_call {
+public:
+    virtual ~http_call() = default;
+    /// True once the answer is in (the sink has had its last piece and `result` holds it); never waits.
+    virtual bool done() = 0;
+    /// Waits at most `timeout_ms` for the answer; true when it is in.
+    virtual bool wait(long timeout_ms) = 0;
+    /// The answer, once `done`.
+    virtual const http_result& result() const = 0;
+};
+
 class http_client {
 public:
     virtual ~http_client() = default;
     /// Blocks until the answer has come and been read, the sink stopped it, or a bound ran out.
     virtual http_result get(const http_request& request, const http_body_sink& on_body) = 0;
+    /// Starts the request and returns at once, so that no frame waits on the network. The sink may
+    /// run on another thread until the call is done. This default runs `get` before returning.
+    virtual std::unique_ptr<http_call> start(const http_request& request, http_body_sink on_body);
 };
 
 /// The process's HTTP client. Until one is set, a client whose every request fails.

@@ -188,6 +188,12 @@ simulation_result run_simulation(const simulation_options& options,
     register_game_scenes();
     card_state::reset_card_table();
     const probe_for_run probe(options);
+    // The game's probes do not hold its frames; here each frame waits for the ones on their way, so
+    // that a seed plays the same frames however fast the network answers.
+    struct network_between_frames {
+        std::uint64_t id = engine::get().add_frame_pump([] { online_probe::wait_for_fetches(10000); });
+        ~network_between_frames() { engine::get().remove_frame_pump(id); }
+    } network;
 
     simulation_result result;
     result.probe = probe.description();

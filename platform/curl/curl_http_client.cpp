@@ -2,8 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace grumkin {
 
@@ -33,11 +36,70 @@ struct easy_deleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
+http_result perform(const http_request& request, const http_body_sink& on_body);
+
+/// What the worker and the caller share; the worker keeps it alive until the transfer ends, however
+/// soon the caller lets go.
+struct shared_call {
+    std::mutex lock;
+    std::condition_variable answered;
+    bool done = false;
+    http_result result;
+};
+
+class threaded_call final : public http_call {
+public:
+    explicit threaded_call(std::shared_ptr<shared_call> s) : shared_(std::move(s)) {}
+    bool done() override {
+        if (finished_) return true;
+        std::lock_guard<std::mutex> g(shared_->lock);
+        return take_if_done();
+    }
+    bool wait(long timeout_ms) override {
+        if (finished_) return true;
+        std::unique_lock<std::mutex> g(shared_->lock);
+        shared_->answered.wait_for(g, std::chrono::milliseconds(timeout_ms), [this] { return shared_->done; });
+        return take_if_done();
+    }
+    const http_result& result() const override { return result_; }
+
+private:
+    bool take_if_done() {
+        if (!shared_->done) return false;
+        result_ = shared_->result;
+        finished_ = true;
+        return true;
+    }
+    std::shared_ptr<shared_call> shared_;
+    bool finished_ = false;
+    http_result result_;
+};
+
 }  // namespace
 
 curl_http_client::curl_http_client() { init_curl_once(); }
 
 http_result curl_http_client::get(const http_request& request, const http_body_sink& on_body) {
+    return perform(request, on_body);
+}
+
+std::unique_ptr<http_call> curl_http_client::start(const http_request& request, http_body_sink on_body) {
+    auto shared = std::make_shared<shared_call>();
+    // Detached: a scene left while its probe waits must not wait for it. The worker touches only
+    // what it owns and the shared state, never this client.
+    std::thread([shared, request, sink = std::move(on_body)] {
+        http_result r = perform(request, sink);
+        std::lock_guard<std::mutex> g(shared->lock);
+        shared->result = std::move(r);
+        shared->done = true;
+        shared->answered.notify_all();
+    }).detach();
+    return std::make_unique<threaded_call>(std::move(shared));
+}
+
+namespace {
+
+http_result perform(const http_request& request, const http_body_sink& on_body) {
     http_result result;
     if (!is_http_url(request.url)) {
         result.error = "not an http or https address";
@@ -82,6 +144,8 @@ http_result curl_http_client::get(const http_request& request, const http_body_s
     }
     return result;
 }
+
+}  // namespace
 
 curl_http_scope::curl_http_scope() : previous_(&http()) { set_http_client(&client_); }
 

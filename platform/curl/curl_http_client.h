@@ -10,6 +10,8 @@ class curl_http_client final : public http_client {
 public:
     curl_http_client();
     http_result get(const http_request& request, const http_body_sink& on_body) override;
+    /// The transfer runs on a worker thread of its own; the sink runs there.
+    std::unique_ptr<http_call> start(const http_request& request, http_body_sink on_body) override;
 };
 
 /// Installs a `curl_http_client` as the process's `http()` while it lives; the one before comes back after.

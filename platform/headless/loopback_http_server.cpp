@@ -138,6 +138,14 @@ void loopback_http_server::redirect(const std::string& path, int status, std::st
     answer(path, status, "", {{"Location", std::move(location)}});
 }
 
+void loopback_http_server::answer_after(const std::string& path, int delay_ms, int status, std::string body) {
+    loopback_route r;
+    r.status = status;
+    r.body = std::move(body);
+    r.delay_ms = delay_ms;
+    route(path, std::move(r));
+}
+
 void loopback_http_server::stall(const std::string& path) {
     loopback_route r;
     r.how = loopback_route::style::stall;
@@ -208,6 +216,7 @@ void loopback_http_server::serve() {
         if (!(p[0].revents & POLLIN)) continue;
         const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        ++accepted_;
         reap(false);
         auto c = std::make_unique<connection>();
         connection* raw = c.get();
@@ -285,6 +294,7 @@ void loopback_http_server::handle(int fd) {
         r.headers = {{"Allow", "GET, HEAD"}};
     }
     const bool with_body = method != "HEAD";
+    if (r.delay_ms > 0 && wait_for_stop(r.delay_ms)) return;
 
     switch (r.how) {
         case loopback_route::style::stall:

@@ -29,6 +29,7 @@ struct loopback_route {
     std::vector<std::pair<std::string, std::string>> headers;
     std::size_t piece_bytes = 3;  // trickle and endless
     int pause_ms = 2;             // between pieces
+    int delay_ms = 0;             // before the answer's first byte: a slow network or server
 };
 
 /// A small HTTP/1.1 server on 127.0.0.1 at a port the system picks, serving fixed routes from its
@@ -48,6 +49,8 @@ public:
                 std::vector<std::pair<std::string, std::string>> headers = {});
     void redirect(const std::string& path, int status, std::string location);
     void stall(const std::string& path);
+    /// Answers as `answer` does, but only `delay_ms` after the request came.
+    void answer_after(const std::string& path, int delay_ms, int status, std::string body);
     void trickle(const std::string& path, std::string body, std::size_t piece_bytes = 3, int pause_ms = 2);
     void endless(const std::string& path, std::string text);
 
@@ -59,6 +62,8 @@ public:
     std::string url(std::string_view path) const;
     /// Requests read so far (whatever their route).
     std::size_t requests() const { return requests_.load(); }
+    /// Connections accepted so far, whether or not a request came on them.
+    std::size_t connections() const { return accepted_.load(); }
     /// Bytes of body sent so far over all connections.
     std::size_t body_bytes_sent() const { return body_bytes_.load(); }
 
@@ -76,6 +81,7 @@ private:
     std::uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> requests_{0};
+    std::atomic<std::size_t> accepted_{0};
     std::atomic<std::size_t> body_bytes_{0};
     std::mutex routes_mutex_;
     std::map<std::string, loopback_route> routes_;

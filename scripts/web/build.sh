@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=packages.sh
 . scripts/web/packages.sh
-ensure_packages python3-fonttools fonts-dejavu-core
+ensure_packages python3-fonttools fonts-dejavu-core gzip brotli
 prefix="$(scripts/web/build-deps.sh | tail -n 1)"
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web -DGRUMKIN_WEB_DEPS="$prefix" >/dev/null

@@ -18,6 +18,35 @@ const types = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
+// The build writes FILE.br and FILE.gz beside these; they are sent in place of FILE, with
+// Content-Encoding, to a browser that accepts them.
+const encodings = [['br', '.br'], ['gzip', '.gz']];
+const precompressible = (file) => ['.wasm', '.js', '.data', '.html'].includes(path.extname(file));
+
+/// Which encodings an Accept-Encoding header allows (a q of 0 refuses one).
+export function acceptedEncodings(header) {
+  const accepted = new Set();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name.trim() && !(q && Number(q.slice(2)) === 0)) accepted.add(name.trim());
+  }
+  return accepted;
+}
+
+/// The compressed copy of `file` to send, or null: only a copy at least as new as the file itself,
+/// so a stale one from an earlier build is never served.
+async function precompressed(file, stat, acceptHeader) {
+  if (!precompressible(file)) return null;
+  const accepted = acceptedEncodings(acceptHeader);
+  for (const [encoding, suffix] of encodings) {
+    if (!accepted.has(encoding)) continue;
+    const packed = await fs.stat(file + suffix).catch(() => null);
+    if (packed && packed.isFile() && packed.mtimeMs >= stat.mtimeMs) return { encoding, file: file + suffix, size: packed.size };
+  }
+  return null;
+}
+
 /// Serves files under `root` on 127.0.0.1; resolves to { server, port, url(path) }.
 /// `hooks.override(pathname)` may answer a path itself with { status, body } (the tests' probe cases).
 export async function serveStatic(root, port = 0, hooks = {}) {
@@ -55,13 +84,20 @@ export async function serveStatic(root, port = 0, hooks = {}) {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
-    res.writeHead(200, {
+    const headers = {
       'Content-Type': types[path.extname(real)] || 'application/octet-stream',
       'Content-Length': stat.size,
       'Cache-Control': 'no-cache',
-    });
+    };
+    const packed = await precompressed(real, stat, req.headers['accept-encoding']);
+    if (packed) {
+      headers['Content-Encoding'] = packed.encoding;
+      headers['Content-Length'] = packed.size;
+    }
+    if (precompressible(real)) headers['Vary'] = 'Accept-Encoding';
+    res.writeHead(200, headers);
     if (req.method === 'HEAD') res.end();
-    else createReadStream(real).pipe(res);
+    else createReadStream(packed ? packed.file : real).pipe(res);
   });
   await new Promise((resolve, reject) => {
     server.once('error', reject);

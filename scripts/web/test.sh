@@ -9,4 +9,5 @@ cd "$(dirname "$0")/../.."
 ensure_packages chromium nodejs googletest
 scripts/web/build.sh
 node build-web/grumkin_web_tests.js
+node tests/web/static_server_test.mjs
 node tests/web/browser_test.mjs build-web/web build-web/browser-test

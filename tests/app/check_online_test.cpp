@@ -63,12 +63,24 @@ TEST(check_online_command, prints_what_the_probe_sees_with_the_matching_exit_sta
 TEST(check_online_command, comes_back_from_a_server_that_never_answers) {
     loopback_http_server server;
     server.stall("/silent");
-    const auto start = std::chrono::steady_clock::now();
-    const run_result r = run_game({"--check-online", "--probe-url", server.url("/silent"), "--probe-marker", "x"});
-    EXPECT_EQ(r.out, "offline (no text)\n");
-    EXPECT_EQ(r.status, 1);
-    // A hang guard, not a speed target.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // Waited for at most 10 s, so a probe without its time-out fails here instead of hanging the run.
+    const testing::temp_dir files;
+    testing::run_options opts;
+    opts.out_file = files / "out";
+    const pid_t pid = testing::spawn_binary({"--check-online", "--probe-url", server.url("/silent"), "--probe-marker", "x"}, opts);
+    ASSERT_GT(pid, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int raw = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended != pid) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        FAIL() << "no answer within 10 s: the probe's time-out is missing";
+    }
+    EXPECT_EQ(testing::read_file(opts.out_file), "offline (no text)\n");
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
     EXPECT_EQ(server.requests(), 1u);
 }
 

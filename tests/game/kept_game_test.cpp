@@ -462,8 +462,11 @@ TEST_F(kept_game, leaving_the_game_by_the_pause_menus_exit_or_restart_forgets_it
 /// The main menu, its start-time probe passed.
 class kept_game_menu : public kept_game {
 protected:
+    /// The menu's first frame sends its probe; the frame after the answer takes it.
     void open_menu() {
         platform.eng().load_scene(menu_scene_names::scene);
+        platform.step();
+        ASSERT_TRUE(online_probe::wait_for_fetches(10000));
         platform.step();
     }
     game_object& control(const char* name) { return *platform.current().find(name); }

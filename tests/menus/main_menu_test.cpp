@@ -63,7 +63,7 @@ TEST_F(main_menu, retry_reloads_the_menu_which_probes_again) {
     load_menu();
     online();
     press(menu_scene_names::offline_retry);  // main_menu: the load happens at the end of this frame
-    platform.step();
+    step();
     EXPECT_TRUE(menu().is_connected_to_internet);
     EXPECT_FALSE(shown(names::offline_panel));
     press(names::start);

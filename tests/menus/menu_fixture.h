@@ -28,8 +28,18 @@ protected:
     recording_url_opener urls;
     probe_settings saved_probe = probe_config();
 
+    /// The network answers between two frames, as the game's own fetches arrive by the next frame
+    /// on loopback: each frame first waits for the probes on their way (a hang guard of 10 s).
+    std::uint64_t network_pump = 0;
+    void answer_between_frames() {
+        network_pump = platform.eng().add_frame_pump([] { online_probe::wait_for_fetches(10000); });
+    }
+    /// The network answers when it does: frames no longer wait for it.
+    void answer_in_real_time() { platform.eng().remove_frame_pump(network_pump); }
+
     void SetUp() override {
         game_fixture::SetUp();
+        answer_between_frames();
         set_audio_paused(false);
         server.answer("/ok", 200, std::string("<html>") + marker + "</html>");
         server.answer("/other", 200, "a page without the text looked for");
@@ -44,9 +54,18 @@ protected:
     /// Nothing listens where the probe looks: off line at once.
     void offline() { probe_config().url = nothing.url("/"); }
 
+    /// One frame, and one more when a probe went out in it: the frame that takes its answer.
+    void step() {
+        platform.step();
+        if (online_probe::fetches_on_their_way() > 0) platform.step();
+    }
     void load_menu() {
         platform.eng().load_scene(menu_scene_names::scene);
-        platform.step();
+        step();
+    }
+    void press_pass() {
+        platform.tap(game_scene_names::pass_control);
+        step();
     }
     /// Loads the game scene and runs its first frame, as `start_game` does.
     void load_game() { start_game(); }
@@ -57,11 +76,11 @@ protected:
     }
     void press(const char* name) {
         platform.tap(name);
-        platform.step();
+        step();
     }
     void press_back() {
         platform.eng().press_back();
-        platform.step();
+        step();
     }
     const std::string& scene_name() { return platform.current().name(); }
     MenuBehaviour& menu() { return *platform.current().find(menu_scene_names::menu)->get_component<MenuBehaviour>(); }

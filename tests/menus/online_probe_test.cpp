@@ -139,11 +139,56 @@ TEST_F(online_probe_test, refuses_addresses_that_are_not_http) {
 
 TEST_F(online_probe_test, gives_up_on_a_server_that_never_answers) {
     server.stall("/silent");
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(online_probe::fetch_text(server.url("/silent")), "");
-    // A hang guard only: the bound itself is the client's business.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // Waited for at most 10 s, so a probe without its time-out fails here instead of hanging the run.
+    online_probe::pending_fetch probe(server.url("/silent"));
+    const auto text = probe.wait(10000);
+    ASSERT_TRUE(text) << "no answer within 10 s: the probe's time-out is missing";
+    EXPECT_EQ(*text, "");
     EXPECT_EQ(server.requests(), 1u);
+}
+
+TEST_F(online_probe_test, a_redirect_to_ftp_never_connects_there) {
+    // Something listens where the redirect points, and counts every connection made to it.
+    loopback_http_server elsewhere;
+    server.redirect("/to-listener", 302, "ftp://127.0.0.1:" + std::to_string(elsewhere.port()) + "/success.txt");
+    EXPECT_EQ(online_probe::fetch_text(server.url("/to-listener")), "");
+    EXPECT_EQ(elsewhere.connections(), 0u);
+    EXPECT_EQ(server.requests(), 1u);
+}
+
+TEST_F(online_probe_test, an_answer_cut_off_after_the_marker_gives_the_empty_text) {
+    // The connection ends after "success" though 100 bytes were announced: a broken transfer, not a page.
+    loopback_route cut;
+    cut.status = 200;
+    cut.body = "success";
+    cut.headers = {{"Content-Length", "100"}};
+    server.route("/cut", cut);
+    EXPECT_EQ(online_probe::fetch_text(server.url("/cut")), "");
+}
+
+TEST_F(online_probe_test, a_fetch_that_waits_gives_the_same_text_as_the_blocking_one) {
+    server.answer("/ok", 200, "success\n");
+    server.answer_after("/slow", 300, 200, "success\n");
+    for (const char* path : {"/ok", "/slow", "/missing"}) {
+        SCOPED_TRACE(path);
+        online_probe::pending_fetch probe(server.url(path));
+        EXPECT_EQ(online_probe::fetches_on_their_way(), 1);
+        const auto text = probe.wait(10000);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, online_probe::fetch_text(server.url(path)));
+        EXPECT_EQ(online_probe::fetches_on_their_way(), 0) << "taken by its owner";
+    }
+    // Refused before any request: answered at once, with nothing on its way.
+    online_probe::pending_fetch refused("ftp://127.0.0.1/");
+    EXPECT_EQ(refused.answer(), std::optional<std::string>(""));
+    EXPECT_EQ(online_probe::fetches_on_their_way(), 0);
+}
+
+TEST_F(online_probe_test, a_fetch_let_go_before_its_answer_ends_unseen) {
+    server.answer_after("/slow", 200, 200, "success\n");
+    { online_probe::pending_fetch forgotten(server.url("/slow")); }
+    EXPECT_EQ(online_probe::fetches_on_their_way(), 0);
+    EXPECT_TRUE(online_probe::wait_for_fetches(0));
 }
 
 TEST_F(online_probe_test, reads_a_trickled_body_to_80_characters) {

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,22 @@ TEST_F(fetch_probe_test, fails_within_its_bound_on_a_silent_or_broken_server) {
     }
     EXPECT_EQ(online_probe::fetch_text("ftp://127.0.0.1/"), "");
     EXPECT_EQ(online_probe::fetch_text("http://127.0.0.1:1/"), "");
+}
+
+TEST_F(fetch_probe_test, a_probe_on_its_way_holds_no_frame) {
+    // The page answers after 300 ms; meanwhile each iteration stands for a frame, whose end hands the
+    // page's event loop a turn (here by a short sleep, which a frame of the game does not need).
+    online_probe::pending_fetch probe(url("/slow"));
+    EXPECT_FALSE(probe.answer()) << "the fetch returned before its answer";
+    int frames = 0;
+    std::optional<std::string> text;
+    while (!(text = probe.answer()) && frames < 5000) {
+        emscripten_sleep(1);
+        ++frames;
+    }
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, padded("success\n"));
+    EXPECT_GT(frames, 10) << "frames went on while the page answered";
 }
 
 TEST_F(fetch_probe_test, reads_no_more_of_an_endless_page_than_it_needs) {

@@ -19,6 +19,7 @@ Module['preRun'].push(() => {
     if (p === '/late') return answer(res, 200, repeat('a', 75) + 'success');
     if (p === '/moved') return answer(res, 302, '', { Location: '/short' });
     if (p === '/stall') return;  // accepts, never answers
+    if (p === '/slow') return setTimeout(() => answer(res, 200, 'success\n'), 300);
     if (p === '/trickle') {
       const body = repeat('0123456789', 12);
       res.writeHead(200, { 'Content-Type': 'text/plain' });
