@@ -13,7 +13,10 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
+#include "results/results_scene.h"
+#include "scenes/card_turn.h"
 #include "scenes/game_scene.h"
+#include "scenes/table_marks.h"
 #include "scenes/table_camera.h"
 #include "table/seat_layout.h"
 #include "view/card_art.h"
@@ -26,10 +29,15 @@ namespace {
 constexpr color bars{8, 30, 16, 255};
 constexpr double size_step = 1.06;
 constexpr color turn_light{255, 236, 150, 60};
+constexpr color turn_edge{255, 226, 120, 230};
+constexpr color draw_light{150, 205, 255, 46};
+constexpr color draw_edge{150, 205, 255, 230};
+constexpr color loser_light{255, 120, 96, 70};
+constexpr color loser_edge{255, 132, 104, 255};
 
-/// The player may play: a game scene, play not stopped, no game over.
-bool players_turn(const scene& s) {
-    return camera::main(s) && !card_state::stop_playing && !card_state::game_ended;
+const table_marks* marks_of(const scene& s) {
+    const game_object* o = s.find(game_scene_names::marks);
+    return o ? o->get_component<table_marks>() : nullptr;
 }
 constexpr color toggle_on{46, 110, 62, 255};
 constexpr color toggle_off{255, 255, 255, 255};
@@ -48,8 +56,17 @@ bool is_world_object(const game_object& o) {
     return o.has_collider() && o.collider_size().x > 0.0f && !o.get_component<rect_transform>();
 }
 
-/// A card shows its face when its own turn is a half turn (give or take a quarter).
-bool face_up(const game_object& o) { return o.rotation_z() > 90.0f && o.rotation_z() < 270.0f; }
+/// The side a card shows now and its drawn width's share: its turn as the rules left it, played
+/// out by its card_turn; once the game is over the grumkin lies face up.
+struct card_look {
+    bool face;
+    float width_share;
+};
+card_look look_of(const game_object& o, int number) {
+    if (card_state::game_ended && number == card_state::grumkin_card) return {true, 1.0f};
+    if (const auto* t = o.get_component<card_turn>()) return {t->face_shown(), t->width_share()};
+    return {card_turn::face_up(o.rotation_z()), 1.0f};
+}
 
 int card_number_of(const game_object& o) {
     for (int n = 1; n <= card_state::card_count; ++n)
@@ -143,18 +160,35 @@ void scene_painter::prepare_cards(vec2 screen) {
     making_ = false;
 }
 
-void scene_painter::draw_turn_mark(const camera& cam, vec2 screen, float scale) {
-    // A soft light under row "a" while the player may play, so whose turn it is shows at a glance.
-    const vec3 first = *seat_layout::slot_point(0, 1), last = *seat_layout::slot_point(0, seat_layout::slots_per_row);
-    const auto a = cam.project({first.x - card_size.x * 0.62f, first.y - card_size.y * 0.58f, first.z}, screen);
-    const auto b = cam.project({last.x + card_size.x * 0.62f, last.y + card_size.y * 0.58f, last.z}, screen);
-    if (!a || !b) return;
-    const float x0 = std::min(a->point.x, b->point.x) * scale, x1 = std::max(a->point.x, b->point.x) * scale;
-    const float y0 = std::min(a->point.y, b->point.y) * scale, y1 = std::max(a->point.y, b->point.y) * scale;
-    const int w = static_cast<int>(std::lround(x1 - x0)), h = static_cast<int>(std::lround(y1 - y0));
+void scene_painter::draw_row_mark(const camera& cam, int seat, vec2 screen, float scale, color fill, color edge) {
+    const auto band = table_marks::row_band(cam, seat, screen);
+    if (!band) return;
+    // A little light around the cards, so the glow shows beyond the row's edge.
+    const float pad = 7.0f;
+    const float x0 = (band->x - pad) * scale, y0 = (band->y - pad) * scale;
+    const int w = static_cast<int>(std::lround((band->w + 2 * pad) * scale)), h = static_cast<int>(std::lround((band->h + 2 * pad) * scale));
     if (w <= 0 || h <= 0) return;
-    const texture_entry& mark = shape(w, h, turn_light, true, false, turn_light, std::min(w, h) * 0.2f);
+    const float radius = std::min(16.0f * scale, std::min(w, h) * 0.3f);
+    const texture_entry& mark = shape(w, h, fill, true, true, edge, radius);
     out_.draw_texture(mark.id, {std::round(x0), std::round(y0), static_cast<float>(w), static_cast<float>(h)});
+}
+
+void scene_painter::draw_turn_marks(const scene& s, const camera& cam, vec2 screen, float scale) {
+    const table_marks* marks = marks_of(s);
+    if (!marks) return;
+    if (const int seat = marks->seat_on_turn(); seat != table_marks::no_seat)
+        draw_row_mark(cam, seat, screen, scale, turn_light, turn_edge);
+    if (marks->draw_due()) draw_row_mark(cam, 1, screen, scale, draw_light, draw_edge);
+}
+
+void scene_painter::draw_end_marks(const scene& s, vec2 screen, float scale) {
+    // Over the result panel's dim: the loser's row and the grumkin lying in it.
+    const camera* cam = camera::main(s);
+    const table_marks* marks = marks_of(s);
+    if (!cam || !marks || marks->loser_seat() == table_marks::no_seat) return;
+    draw_row_mark(*cam, marks->loser_seat(), screen, scale, loser_light, loser_edge);
+    const game_object* grumkin = s.find(card_state::card_name[card_state::grumkin_card - 1]);
+    if (grumkin && grumkin->active_in_hierarchy()) draw_card(*grumkin, *cam, screen, scale);
 }
 
 void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, float scale) {
@@ -165,23 +199,29 @@ void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, f
     // Farther planes first; at equal depth the later object lies on top, as picking has it.
     std::stable_sort(cards.begin(), cards.end(),
                      [](const game_object* a, const game_object* b) { return a->position().z > b->position().z; });
+    for (const game_object* card : cards) draw_card(*card, cam, screen, scale);
+}
+
+void scene_painter::draw_card(const game_object& card, const camera& cam, vec2 screen, float scale) {
     const vec2 out = out_.output_size();
-    for (const game_object* card : cards) {
-        const vec3 p = card->position();
-        const vec2 size = card->collider_size();
-        const auto centre = cam.project(p, screen);
-        const auto left = cam.project(p - vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
-        const auto right = cam.project(p + vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
-        if (!centre || !left || !right) continue;
-        const float width = std::fabs(right->point.x - left->point.x) * scale;
-        if (width < 2.0f) continue;
-        const int number = face_up(*card) ? card_number_of(*card) : 0;
-        const texture_entry& t = card_picture(number, static_cast<int>(std::lround(width)));
-        const float x = std::round(centre->point.x * scale - t.width * 0.5f);
-        const float y = std::round(centre->point.y * scale - t.height * 0.5f);
-        if (x > out.x || y > out.y || x + t.width < 0 || y + t.height < 0) continue;
-        out_.draw_texture(t.id, {x, y, static_cast<float>(t.width), static_cast<float>(t.height)});
-    }
+    const vec3 p = card.position();
+    const vec2 size = card.collider_size();
+    const auto centre = cam.project(p, screen);
+    const auto left = cam.project(p - vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
+    const auto right = cam.project(p + vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
+    if (!centre || !left || !right) return;
+    const float width = std::fabs(right->point.x - left->point.x) * scale;
+    if (width < 2.0f) return;
+    const int own = card_number_of(card);
+    const card_look look = look_of(card, own);
+    const texture_entry& t = card_picture(look.face ? own : 0, static_cast<int>(std::lround(width)));
+    // A turning card narrows about its upright axis to its edge and widens with its other side.
+    const float drawn = std::round(static_cast<float>(t.width) * look.width_share);
+    if (drawn < 1.0f) return;
+    const float x = std::round(centre->point.x * scale - drawn * 0.5f);
+    const float y = std::round(centre->point.y * scale - t.height * 0.5f);
+    if (x > out.x || y > out.y || x + drawn < 0 || y + t.height < 0) return;
+    out_.draw_texture(t.id, {x, y, drawn, static_cast<float>(t.height)});
 }
 
 const scene_painter::texture_entry& scene_painter::shape(int w, int h, color fill, bool rounded, bool outline,
@@ -256,7 +296,7 @@ void scene_painter::draw_label(const label& l, const rect& area, float scale) {
     out_.draw_texture(entry->id, {std::round(x), std::round(y), w, h}, l.text_color());
 }
 
-void scene_painter::draw_ui(const scene& s, float scale) {
+void scene_painter::draw_ui(const scene& s, vec2 screen, float scale) {
     for (game_object* o : draw_order(s)) {
         const auto* r = o->get_component<rect_transform>();
         if (!r) continue;
@@ -277,6 +317,7 @@ void scene_painter::draw_ui(const scene& s, float scale) {
                 }
             }
         }
+        if (o->name() == results_names::panel) draw_end_marks(s, screen, scale);
         rect caption = area;
         if (const auto* t = dynamic_cast<const toggle*>(c)) {
             // The box at the right, where a right-to-left reader starts; its caption just left of it.
@@ -347,7 +388,7 @@ void scene_painter::draw(const scene* s, vec2 screen) {
     }
     if (const camera* cam = camera::main(*s)) {
         const rect view = cam->viewport(screen);
-        if (players_turn(*s)) draw_turn_mark(*cam, screen, scale);
+        draw_turn_marks(*s, *cam, screen, scale);
         draw_world(*s, *cam, screen, scale);
         // Bars where the screen is wider or narrower than the table allows.
         if (view.x > 0.0f) {
@@ -360,7 +401,7 @@ void scene_painter::draw(const scene* s, vec2 screen) {
         }
     }
     force_update_canvases();
-    draw_ui(*s, scale);
+    draw_ui(*s, screen, scale);
     forget_unused();
 }
 
@@ -374,12 +415,18 @@ std::uint64_t scene_painter::picture_signature(const scene* s, vec2 screen) cons
     h.add(s);
     if (!s) return h.h;
     h.add_text(s->name());
-    h.add(players_turn(*s));
+    if (const table_marks* marks = marks_of(*s)) {
+        h.add(marks->seat_on_turn());
+        h.add(marks->draw_due());
+        h.add(marks->loser_seat());
+    }
     for (const auto& o : s->objects()) {
         if (!is_world_object(*o)) continue;
         h.add(o->active_in_hierarchy());
         h.add(o->position());
-        h.add(face_up(*o));
+        const card_look look = look_of(*o, card_number_of(*o));
+        h.add(look.face);
+        h.add(look.width_share);
     }
     for (const game_object* o : draw_order(*s)) {
         const auto* r = o->get_component<rect_transform>();

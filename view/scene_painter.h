@@ -61,8 +61,11 @@ private:
 
     void draw_felt(vec2 out);
     void draw_world(const scene& s, const camera& cam, vec2 screen, float scale);
-    void draw_turn_mark(const camera& cam, vec2 screen, float scale);
-    void draw_ui(const scene& s, float scale);
+    void draw_card(const game_object& card, const camera& cam, vec2 screen, float scale);
+    void draw_row_mark(const camera& cam, int seat, vec2 screen, float scale, color fill, color edge);
+    void draw_turn_marks(const scene& s, const camera& cam, vec2 screen, float scale);
+    void draw_end_marks(const scene& s, vec2 screen, float scale);
+    void draw_ui(const scene& s, vec2 screen, float scale);
     void draw_label(const label& l, const struct rect& area, float scale);
     /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use.
     const texture_entry& card_picture(int number, int card_pixels);
