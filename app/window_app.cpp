@@ -106,6 +106,8 @@ public:
                 prepared_ = wall() - start_wall_ - first_menu_;
             }
         }
+        if (changed && bot_ && s && !options_.screenshots.empty())
+            if (const auto shot = bot_->moving_moment(*s)) screenshot(*s, *shot);
         quiet_ = changed ? 0 : quiet_ + 1;
         if (changed) frame_work_.push_back(wall() - work_start);
 

@@ -16,9 +16,10 @@ namespace grumkin {
 void build_game_panel(scene& s, PauseMenuBehaviour& menu, std::function<void()> pass) {
     using namespace game_scene_names;
     game_object& panel = ui_group(s, game_panel, nullptr, inset(0, 0, 0, 0));
-    ui_button(s, pass_control, &panel, ui_text_id::pass, pinned({1, 1}, {200, 56}, {-16, -16}), std::move(pass));
-    // Small and high in its corner, clear of seat "b"'s columns down to 800x480.
-    game_object& pause = ui_button(s, pause_control, &panel, ui_text_id::pause, pinned({1, 0}, {132, 40}, {-12, 10}),
+    ui_button(s, pass_control, &panel, ui_text_id::pass, pinned({1, 1}, {130, 56}, {-10, -10}), std::move(pass));
+    // In the top left corner, which no seat's cards reach at any size (seat "b"'s columns reach the
+    // top right on wide screens).
+    game_object& pause = ui_button(s, pause_control, &panel, ui_text_id::pause, pinned({0, 0}, {132, ui_look::touch_size}, {12, 8}),
                                    [&menu] { menu.pause(); });
     pause.get_component<label>()->set_font_size(ui_look::small_font);
     menu.gamepanel = &panel;
@@ -28,12 +29,12 @@ void build_refusal_hint(scene& s) {
     using namespace game_scene_names;
     game_object& holder = ui_group(s, hint, nullptr, inset(0, 0, 0, 0));
     auto& h = holder.add_component<refusal_hint>();
-    game_object& box = ui_group(s, hint_box, &holder, pinned({0, 0}, {430, 52}));
+    game_object& box = ui_group(s, hint_box, &holder, pinned({0, 0}, {480, 52}));
     auto& back = box.add_component<image>(color{28, 24, 20, 230});
     back.set_rounded(true);
     back.set_outline(true);
     back.set_outline_color(color{250, 214, 90, 255});
-    add_arabic_label(box, ui_text_id::hint_wait_for_seats, {430, 52});
+    add_arabic_label(box, ui_text_id::hint_wait_for_seats, {480, 52});
     if (auto* l = box.get_component<label>()) {
         l->set_font_size(ui_look::body_font + 2);
         l->set_text_color(colors::white);

@@ -11,7 +11,7 @@ class PauseMenuBehaviour;
 // The game scene's UI beside the table, in the order it is drawn.
 
 /// The in-game panel over the whole screen: the pass control (bottom right) and the pause control
-/// (top right). The panel itself draws nothing and takes no touches, so the cards stay reachable.
+/// (top left). The panel itself draws nothing and takes no touches, so the cards stay reachable.
 void build_game_panel(scene& s, PauseMenuBehaviour& menu, std::function<void()> pass);
 
 /// The hint that says why a touch was refused, hidden until one is.

@@ -189,7 +189,7 @@ void table_marks::place_labels() {
         switch (seat) {
             case 0: places = {{first_x, above}, {last_x, above}, {left, mid_y}, {right, mid_y}}; break;
             case 1: places = {{mid_x, below}, {mid_x, above}, {left, mid_y}, {right, mid_y}}; break;
-            case 2: places = {{last_x, below}, {first_x, below}, {left, mid_y}, {right, mid_y}}; break;
+            case 2: places = {{mid_x, below}, {first_x, below}, {last_x, below}, {left, mid_y}, {right, mid_y}}; break;
             default: places = {{mid_x, above}, {left, mid_y}, {mid_x, below}, {right, mid_y}}; break;
         }
         vec2 at = places.front();

@@ -41,7 +41,7 @@ constexpr std::array<ui_text_entry, 36> catalogue{{
     {ui_text_id::close, "close", "إغلاق"},
     {ui_text_id::interstitial_ad, "interstitial_ad", "إعلان"},
     {ui_text_id::rewarded_ad, "rewarded_ad", "شاهد الإعلان حتى نهايته لتبدأ لعبة جديدة"},
-    {ui_text_id::hint_draw_before_pass, "hint_draw_before_pass", "اسحب ورقة من اللاعب الذي على يمينك قبل التمرير"},
+    {ui_text_id::hint_draw_before_pass, "hint_draw_before_pass", "اسحب ورقة من يمينك قبل التمرير"},
     {ui_text_id::hint_drawn_this_turn, "hint_drawn_this_turn", "سحبت ورقتك في هذا الدور"},
     {ui_text_id::hint_pair_first, "hint_pair_first", "معك 13 ورقة: تخلّص من أزواجك أولًا"},
     {ui_text_id::hint_wait_for_seats, "hint_wait_for_seats", "انتظر حتى يلعب الآخرون"},

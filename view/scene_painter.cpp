@@ -304,6 +304,7 @@ void scene_painter::draw_ui(const scene& s, vec2 screen, float scale) {
         const auto* c = o->get_component<control>();
         const bool pressed = c && c->pressed();
         if (const auto* img = o->get_component<image>(); img && img->enabled()) {
+            if (img->dim_behind().a > 0) out_.fill_rect({0, 0, out_.output_size().x, out_.output_size().y}, img->dim_behind());
             const int w = static_cast<int>(std::lround(area.w * scale)), h = static_cast<int>(std::lround(area.h * scale));
             if (w > 0 && h > 0) {
                 const color fill = pressed ? darker(img->fill(), 0.72f) : img->fill();
@@ -321,7 +322,7 @@ void scene_painter::draw_ui(const scene& s, vec2 screen, float scale) {
         rect caption = area;
         if (const auto* t = dynamic_cast<const toggle*>(c)) {
             // The box at the right, where a right-to-left reader starts; its caption just left of it.
-            const float side = std::min(area.h * 0.8f, 34.0f);
+            const float side = std::min(area.h * 0.86f, 48.0f);
             const float bx = area.x + area.w - side - 6.0f, by = area.y + (area.h - side) * 0.5f;
             caption.w = std::max(0.0f, bx - 12.0f - area.x);
             const int ps = static_cast<int>(std::lround(side * scale));
