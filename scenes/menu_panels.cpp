@@ -22,9 +22,8 @@ void add_panel_title(scene& s, game_object& panel, ui_text_id text) {
 }
 
 placement long_text_panel() {
-    // The screen's height less a margin, and no wider than the text's measure and the edges.
-    const float width = ui_look::text_measure + 2 * (edge + 8);
-    return {{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {width, -32}};
+    // As wide as the text's measure and the edges; as high as the smallest layout allows.
+    return centered({ui_look::text_measure + 2 * (edge + 8), 448});
 }
 
 placement panel_bottom(vec2 size, float x_offset) { return pinned({0.5f, 1}, size, {x_offset, -panel_edge}); }
@@ -44,7 +43,9 @@ game_object& build_how_to_play_panel(scene& s, const char* name, std::function<v
     game_object& panel = ui_panel(s, name, nullptr, long_text_panel());
     title(s, panel, ui_text_id::how_to_play);
     ui_arabic_label(s, how_to_play_text_name, &panel, ui_text_id::how_to_play_text,
-                    inset(edge + 8, edge + title_height + 8, edge + 8, edge + ui_look::button_size.y + 8), ui_look::body_font);
+                    inset(edge + 8, edge + title_height + 8, edge + 8, edge + ui_look::button_size.y + 8), ui_look::body_font)
+        .get_component<label>()
+        ->set_vertical_alignment(vertical_align::top);
     ui_button(s, close_how_to_play_name, &panel, ui_text_id::close, bottom_button(), std::move(close));
     panel.set_active(false);
     return panel;

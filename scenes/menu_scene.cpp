@@ -70,7 +70,9 @@ void build_menu_scene(scene& s) {
     ui_arabic_label(s, info_text, &info, ui_text_id::about_text,
                     inset(panel_edge + 8, panel_edge + panel_title_height + 8, panel_edge + 8,
                           panel_edge + ui_look::button_size.y + 8),
-                    ui_look::body_font);
+                    ui_look::body_font)
+        .get_component<label>()
+        ->set_vertical_alignment(vertical_align::top);
     ui_button(s, close_info, &info, ui_text_id::close, panel_bottom(ui_look::button_size), [&m] { m.disable_pp(); });
     info.set_active(false);
     m.panelpp = &info;

@@ -268,15 +268,36 @@ void scene_painter::draw_label(const label& l, const rect& area, float scale) {
         // A little more leading than the face's own keeps paragraphs of Arabic apart.
         const float skip = fonts_.line_height(px);
         const int line_height = static_cast<int>(std::ceil(lines.size() > 1 ? skip * 1.15f : skip));
-        int height = line_height * static_cast<int>(lines.size() - 1);
-        if (!lines.empty()) height += std::max(lines.back().height, line_height);
+        // The font's line pictures grow with marks above or below the line, which moves their
+        // baseline; lines are set on their baselines (the row most ink lies on: Arabic joins its
+        // letters there), so every line is the same step below the one before.
+        std::vector<int> shift(lines.size(), 0);
+        if (lines.size() > 1) {
+            std::vector<int> base(lines.size(), 0);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                long best = -1;
+                for (int y = lines[i].height / 3; y < lines[i].height; ++y) {
+                    long ink = 0;
+                    for (int x = 0; x < lines[i].width; ++x) ink += lines[i].at(x, y).a;
+                    if (ink > best) {
+                        best = ink;
+                        base[i] = y;
+                    }
+                }
+            }
+            const int deepest = *std::max_element(base.begin(), base.end());
+            for (std::size_t i = 0; i < lines.size(); ++i) shift[i] = deepest - base[i];
+        }
+        int height = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            height = std::max(height, static_cast<int>(i) * line_height + shift[i] + std::max(lines[i].height, line_height));
         pixmap picture(std::max(width, 1), std::max(height, 1));
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const pixmap& line = lines[i];
             int x = 0;
             if (l.alignment() == text_align::center) x = (width - line.width) / 2;
             if (l.alignment() == text_align::right) x = width - line.width;
-            const int top = static_cast<int>(i) * line_height;
+            const int top = static_cast<int>(i) * line_height + shift[i];
             for (int y = 0; y < line.height && top + y < picture.height; ++y)
                 for (int xx = 0; xx < line.width && x + xx < picture.width; ++xx) picture.at(x + xx, top + y) = line.at(xx, y);
         }
