@@ -98,6 +98,7 @@ scene_painter::~scene_painter() {
     out_.destroy_texture(felt_.id);
     out_.destroy_texture(title_.id);
     for (auto& [k, e] : cards_) out_.destroy_texture(e.id);
+    for (auto& [k, e] : narrowed_) out_.destroy_texture(e.id);
     for (auto& [k, e] : shapes_) out_.destroy_texture(e.id);
     for (auto& [k, e] : labels_) out_.destroy_texture(e.id);
 }
@@ -132,8 +133,26 @@ const scene_painter::texture_entry& scene_painter::card_picture(int number, int 
     if (!e.id) {
         const int px = static_cast<int>(std::lround(std::pow(size_step, step)));
         const pixmap p = number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px);
-        e = {out_.create_texture(p), p.width, p.height, 0};
+        e = {out_.create_texture(p), p.width, p.height, 0, px};
         ++card_pictures_made_;
+    }
+    e.used = draw_count_;
+    return e;
+}
+
+const scene_painter::texture_entry& scene_painter::narrowed(int number, const texture_entry& full, int level) {
+    texture_entry& e = narrowed_[{number, full.card_pixels, level}];
+    if (!e.id) {
+        auto found = turning_pictures_.find({number, full.card_pixels});
+        if (found == turning_pictures_.end()) {
+            const int px = full.card_pixels;
+            found = turning_pictures_.emplace(std::make_pair(number, px), number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px)).first;
+        }
+        const pixmap& src = found->second;
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.width) * level / 12.0f)));
+        pixmap p(w, src.height);
+        blit_scaled(p, src, 0, 0, static_cast<float>(w), static_cast<float>(src.height));
+        e = {out_.create_texture(p), p.width, p.height, 0, full.card_pixels};
     }
     e.used = draw_count_;
     return e;
@@ -214,14 +233,19 @@ void scene_painter::draw_card(const game_object& card, const camera& cam, vec2 s
     if (width < 2.0f) return;
     const int own = card_number_of(card);
     const card_look look = look_of(card, own);
-    const texture_entry& t = card_picture(look.face ? own : 0, static_cast<int>(std::lround(width)));
+    const int number = look.face ? own : 0;
+    const texture_entry* t = &card_picture(number, static_cast<int>(std::lround(width)));
     // A turning card narrows about its upright axis to its edge and widens with its other side.
-    const float drawn = std::round(static_cast<float>(t.width) * look.width_share);
-    if (drawn < 1.0f) return;
+    if (look.width_share < 1.0f) {
+        const int level = static_cast<int>(std::lround(look.width_share * 12.0f));
+        if (level <= 0) return;
+        if (level < 12) t = &narrowed(number, *t, level);
+    }
+    const float drawn = static_cast<float>(t->width);
     const float x = std::round(centre->point.x * scale - drawn * 0.5f);
-    const float y = std::round(centre->point.y * scale - t.height * 0.5f);
-    if (x > out.x || y > out.y || x + drawn < 0 || y + t.height < 0) return;
-    out_.draw_texture(t.id, {x, y, drawn, static_cast<float>(t.height)});
+    const float y = std::round(centre->point.y * scale - t->height * 0.5f);
+    if (x > out.x || y > out.y || x + drawn < 0 || y + t->height < 0) return;
+    out_.draw_texture(t->id, {x, y, drawn, static_cast<float>(t->height)});
 }
 
 const scene_painter::texture_entry& scene_painter::shape(int w, int h, color fill, bool rounded, bool outline,
@@ -375,6 +399,19 @@ void scene_painter::draw_ui(const scene& s, vec2 screen, float scale) {
 void scene_painter::forget_unused() {
     // Pictures of labels and shapes no longer shown (a scene left, a text changed) are let go.
     const std::uint64_t keep_after = draw_count_ > 2 ? draw_count_ - 2 : 0;
+    // A card's turn passes through its narrowed pictures in a few frames, and the next turn (of
+    // the same card, often) comes seconds later: they are kept a while.
+    const std::uint64_t keep_turns_after = draw_count_ > 600 ? draw_count_ - 600 : 0;
+    for (auto it = narrowed_.begin(); it != narrowed_.end();) {
+        if (it->second.used < keep_turns_after) {
+            out_.destroy_texture(it->second.id);
+            it = narrowed_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The full pictures narrowed ones are made from are kept only while some card turns.
+    if (narrowed_.empty()) turning_pictures_.clear();
     for (auto it = shapes_.begin(); it != shapes_.end();) {
         if (it->second.used < keep_after) {
             out_.destroy_texture(it->second.id);
