@@ -69,12 +69,12 @@ vec2 fitted_size(const pixmap& g, float max_w, float max_h) {
 
 /// A glyph run fitted into `max_w` x `max_h` (height kept, width narrowed if need be), centred on (cx, cy).
 void glyphs_at(pixmap& dst, font_renderer& fonts, const char* text, bool bold, float cx, float cy, float max_w,
-               float max_h, color ink, bool flip = false) {
+               float max_h, color ink, bool flip = false, bool narrow = false) {
     const pixmap& g = glyph_run(fonts, text, bold, max_h);
     if (g.empty()) return;
-    // A glyph wider than it is high (a suit) keeps its shape inside the box.
+    // An index too wide for its box is narrowed and keeps its height; a symbol keeps its shape.
     float h = max_h, w = static_cast<float>(g.width) * max_h / static_cast<float>(g.height);
-    if (w > max_w && static_cast<float>(g.width) < static_cast<float>(g.height) * 1.1f) {
+    if (w > max_w && narrow) {
         w = max_w;
     } else if (w > max_w) {
         h *= max_w / w;
@@ -185,8 +185,9 @@ pixmap face(int number, int card_pixels, font_renderer& fonts) {
         const pixmap& g = glyph_run(fonts, text, true, ih);
         const vec2 vs = fitted_size(g, u * 0.31f, ih);
         const float vx = b.x + b.w - inset - vs.x * 0.5f, vy = b.y + top + ih * 0.5f;
-        glyphs_at(p, fonts, text, true, vx, vy, vs.x, ih, grumkin ? court_gold : ink);
-        glyphs_at(p, fonts, text, true, b.x + b.w - vx + b.x, b.y + b.h - (vy - b.y), vs.x, ih, grumkin ? court_gold : ink, true);
+        glyphs_at(p, fonts, text, true, vx, vy, vs.x, ih, grumkin ? court_gold : ink, false, true);
+        glyphs_at(p, fonts, text, true, b.x + b.w - vx + b.x, b.y + b.h - (vy - b.y), vs.x, ih, grumkin ? court_gold : ink, true,
+                  true);
         if (!grumkin) {
             const float sx = vx - vs.x * 0.5f - u * 0.03f - sh * 0.5f;
             glyphs_at(p, fonts, suit, false, sx, vy, sh, sh, ink);
