@@ -140,7 +140,7 @@ std::optional<std::string> autoplay_bot::moving_moment(const scene& s) {
     for (const auto& name : card_state::pack_names()) {
         const game_object* o = s.find(name);
         const auto* t = o ? o->get_component<card_turn>() : nullptr;
-        if (t && t->turning() && t->progress() > 0.55f && t->progress() < 0.72f) {
+        if (t && t->turning() && t->progress() > 0.62f && t->progress() < 0.8f) {
             shots_taken_.insert("flip");
             return std::string("flip");
         }
