@@ -121,6 +121,8 @@ public:
             }
         }
         look_at_gl_renderer_again();
+        if (changed && bot_ && s && !options_.screenshots.empty())
+            if (const auto shot = bot_->moving_moment(*s)) screenshot(*s, *shot);
         quiet_ = changed ? 0 : quiet_ + 1;
         if (changed) frame_work_.push_back(wall() - work_start);
 

@@ -99,6 +99,42 @@ void BM_window_frame_all_cards_gliding(benchmark::State& state) {
 }
 BENCHMARK(BM_window_frame_all_cards_gliding)->Args({1280, 720})->Args({800, 480})->Unit(benchmark::kMillisecond);
 
+// Every card turning over again and again (a new turn starts as the last one ends, the cards
+// out of step), drawn narrowing and widening, while the turn mark glows around its row.
+void BM_window_frame_all_cards_turning(benchmark::State& state) {
+    window_fixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!f.ok()) {
+        state.SkipWithError("no offscreen window");
+        return;
+    }
+    std::vector<game_object*> cards;
+    for (int n = 1; n <= card_state::card_count; ++n) cards.push_back(f.platform.current().find(card_state::card_name[n - 1]));
+    std::vector<double> ms;
+    int frame = 0;
+    const auto turn_some = [&] {
+        ++frame;
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            if ((frame + static_cast<int>(i)) % 19 == 0) cards[i]->rotate_z(180.0f);
+    };
+    // The pictures of every card's turn are made in its first turn, as in play: not measured.
+    for (int i = 0; i < 40; ++i) {
+        turn_some();
+        f.platform.step();
+        f.painter->draw(f.platform.eng().current_scene(), f.screen);
+    }
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        turn_some();
+        f.platform.step();
+        benchmark::DoNotOptimize(f.painter->picture_signature(f.platform.eng().current_scene(), f.screen));
+        f.painter->draw(f.platform.eng().current_scene(), f.screen);
+        f.window->present();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    report_percentiles(state, ms);
+}
+BENCHMARK(BM_window_frame_all_cards_turning)->Args({1280, 720})->Args({800, 480})->Unit(benchmark::kMillisecond);
+
 // A frame whose picture did not change: the engine frame and the picture check, no drawing.
 void BM_window_frame_unchanged(benchmark::State& state) {
     window_fixture f;

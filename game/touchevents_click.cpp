@@ -1,3 +1,4 @@
+#include "game/refusal.h"
 #include "game/touchevents.h"
 #include "platform/engine.h"
 #include "results/audioscript.h"
@@ -29,6 +30,7 @@ int Touchevents::put_back_slot() {
 void Touchevents::main_play_action(game_object& touched) {
     if (card_state::stop_playing) {
         audioscript::play_wrongclick_sound = true;
+        refusal::raised = refusal_kind::wait_for_seats;
         return;
     }
     // The result stands as the end-of-game check found it: no card moves any more.
@@ -48,6 +50,7 @@ void Touchevents::main_play_action(game_object& touched) {
         if (card_state::pairing_a_pending &&
             (P == "a" || (P == "pair_a" && n == card_state::pairing_a_nu_in_cardarray))) {
             audioscript::play_wrongclick_sound = true;
+            refusal::raised = refusal_kind::wait_for_pair;
             engine::get().log("wait for the pair to be discarded, card is " + std::to_string(n - 1));
         } else if (!card_state::pairing_a_moved && P == "a") {
             card_state::pairing_a_moved = true;
@@ -66,6 +69,7 @@ void Touchevents::main_play_action(game_object& touched) {
             card_state::pairing_a_board_location = 0;
         } else if (P == "a") {
             audioscript::play_wrongclick_sound = true;
+            refusal::raised = refusal_kind::not_a_pair;
             engine::get().log("error on card click bool card_state.pairing_a_moved True old value " +
                               std::to_string(card_state::pairing_a_value) + " new value " + std::to_string(v));
         } else if (P == "b" && card_state::can_borrow_one) {
@@ -74,6 +78,7 @@ void Touchevents::main_play_action(game_object& touched) {
             take_card_from_another_player("a", P, n - 1);
         } else {
             audioscript::play_wrongclick_sound = true;
+            refusal::raised = refusal::for_card_owner(P);
             engine::get().log("not my card owner is :" + P + "\n card is " + std::to_string(n - 1));
         }
     }

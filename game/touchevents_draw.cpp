@@ -1,3 +1,4 @@
+#include "game/refusal.h"
 #include "game/touchevents.h"
 
 #include <array>
@@ -25,6 +26,7 @@ void Touchevents::take_card_from_another_player(const std::string& player_taker,
     // The user's selected card comes back to row "a", so it counts towards the 13 slots.
     const int held = n + (player_taker == "a" && selection_on_spot() ? 1 : 0);
     if (held + 1 > 13) {
+        if (player_taker == "a") refusal::raised = refusal_kind::pair_first;
         engine::get().log("pair your cards");
         return;
     }

@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "ads/arabic_script.h"
+#include "game/refusal.h"
 #include "game/touchevents.h"
 #include "menus/pause_menu_behaviour.h"
 #include "platform/engine.h"
@@ -21,6 +22,7 @@ void Touchevents::pass_the_turn() {
     if (!b_player_has_cards_to_borrow()) card_state::must_borrow_card = false;
     if (card_state::stop_playing || card_state::must_borrow_card) {
         audioscript::play_wrongclick_sound = true;
+        refusal::raised = card_state::stop_playing ? refusal_kind::wait_for_seats : refusal_kind::draw_before_pass;
         engine::get().log("Wait other players");
         return;
     }

@@ -10,7 +10,10 @@
 #include "platform/ui/rect_transform.h"
 #include "menus/pause_menu_behaviour.h"
 #include "results/results_scene.h"
+#include "scenes/card_turn.h"
 #include "scenes/game_scene_ui.h"
+#include "scenes/refusal_hint.h"
+#include "scenes/table_marks.h"
 #include "scenes/table_camera.h"
 #include "scenes/menu_scene.h"
 #include "text/arabic_text.h"
@@ -30,6 +33,7 @@ void build_game_scene(scene& s) {
         card.set_position(deck_point);
         card.add_body();
         card.add_collider(card_size);
+        card.add_component<card_turn>();
         cards.push_back(&card);
     }
     Touchevents* first = nullptr;
@@ -41,9 +45,13 @@ void build_game_scene(scene& s) {
 
     auto& dealer = s.create_object(game_scene_names::dealer).add_component<single_card>();
     dealer.AllCards = cards;
+    // About 1.2 s of real time for the whole pack, card after card in the deal's order.
+    dealer.start_stagger = 0.02f * card_state::game_time_scale;
 
     PauseMenuBehaviour& menu = s.create_object(game_scene_names::pause_menu).add_component<PauseMenuBehaviour>();
     build_game_panel(s, menu, [first] { first->pass_the_turn(); });
+    build_refusal_hint(s);
+    build_table_marks(s);
 
     build_results(s);
     if (game_object* next = s.find(results_names::new_game)) add_arabic_label(*next, ui_text_id::new_game);

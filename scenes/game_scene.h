@@ -43,7 +43,7 @@ inline constexpr const char* offline_dismiss = "close_chknet";
 }  // namespace game_scene_names
 
 /// A card's size on the table (its collider and its picture), the 5:7 of real cards.
-inline constexpr vec2 card_size{1.1f, 1.55f};
+inline constexpr vec2 card_size{1.03f, 1.43f};
 
 /// Where the cards wait before the deal.
 inline constexpr vec3 deck_point{0.0f, 0.0f, 10.5f};

@@ -3,8 +3,11 @@
 #include "menus/pause_menu_behaviour.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "results/result_words.h"
 #include "results/results_scene.h"
 #include "scenes/game_scene.h"
+#include "scenes/refusal_hint.h"
+#include "scenes/table_marks.h"
 #include "scenes/menu_panels.h"
 #include "scenes/ui_builder.h"
 
@@ -13,20 +16,57 @@ namespace grumkin {
 void build_game_panel(scene& s, PauseMenuBehaviour& menu, std::function<void()> pass) {
     using namespace game_scene_names;
     game_object& panel = ui_group(s, game_panel, nullptr, inset(0, 0, 0, 0));
-    ui_button(s, pass_control, &panel, ui_text_id::pass, pinned({1, 1}, {200, 56}, {-16, -16}), std::move(pass));
-    // Small and high in its corner, clear of seat "b"'s columns down to 800x480.
-    game_object& pause = ui_button(s, pause_control, &panel, ui_text_id::pause, pinned({1, 0}, {132, 40}, {-12, 10}),
+    ui_button(s, pass_control, &panel, ui_text_id::pass, pinned({1, 1}, {130, 56}, {-10, -10}), std::move(pass));
+    // In the top left corner, which no seat's cards reach at any size (seat "b"'s columns reach the
+    // top right on wide screens).
+    game_object& pause = ui_button(s, pause_control, &panel, ui_text_id::pause, pinned({0, 0}, {132, ui_look::touch_size}, {12, 8}),
                                    [&menu] { menu.pause(); });
     pause.get_component<label>()->set_font_size(ui_look::small_font);
     menu.gamepanel = &panel;
 }
 
+void build_refusal_hint(scene& s) {
+    using namespace game_scene_names;
+    game_object& holder = ui_group(s, hint, nullptr, inset(0, 0, 0, 0));
+    auto& h = holder.add_component<refusal_hint>();
+    game_object& box = ui_group(s, hint_box, &holder, pinned({0, 0}, {480, 52}));
+    auto& back = box.add_component<image>(color{28, 24, 20, 230});
+    back.set_rounded(true);
+    back.set_outline(true);
+    back.set_outline_color(color{250, 214, 90, 255});
+    add_arabic_label(box, ui_text_id::hint_wait_for_seats, {480, 52});
+    if (auto* l = box.get_component<label>()) {
+        l->set_font_size(ui_look::body_font + 2);
+        l->set_text_color(colors::white);
+        l->set_alignment(text_align::center);
+    }
+    box.set_active(false);
+    h.box = &box;
+}
+
+void build_table_marks(scene& s) {
+    using namespace game_scene_names;
+    auto& marks = s.create_object(game_scene_names::marks).add_component<table_marks>();
+    for (int seat = 0; seat < 4; ++seat) {
+        game_object& tag = ui_group(s, out_tags[seat], nullptr, pinned({0, 0}, {150, 34}));
+        tag.add_component<image>(color{0, 0, 0, 150}).set_rounded(true);
+        add_arabic_label(tag, ui_text_id::seat_out, {150, 34});
+        if (auto* l = tag.get_component<label>()) {
+            l->set_font_size(ui_look::small_font);
+            l->set_text_color(color{235, 235, 235, 255});
+            l->set_alignment(text_align::center);
+        }
+        tag.set_active(false);
+        marks.out_tags[seat] = &tag;
+    }
+}
+
 void lay_out_results(scene& s) {
     using namespace results_names;
-    constexpr const char* result_box = "panelhighscore_box";
+    constexpr const char* result_box = game_scene_names::result_box_name;
     // Beside each seat's cards as the table camera shows them: "a" along the bottom, "c" along the
     // top, "b" on the right (under its columns), "d" on the left (above its columns).
-    const vec2 size{150, 32};
+    const vec2 size{124, 30};
     const placement by_seat[4] = {
         pinned({0, 1}, size, {16, -16}),
         pinned({1, 0.6f}, size, {-16, 0}),
@@ -49,7 +89,7 @@ void lay_out_results(scene& s) {
     place(*result, inset(0, 0, 0, 0));
     result->add_component<image>(ui_look::dim);
     result->add_collider();
-    game_object& box = ui_group(s, result_box, result, centered({560, 240}));
+    game_object& box = ui_group(s, result_box, result, centered({560, 250}));
     auto& back = box.add_component<image>(ui_look::panel);
     back.set_rounded(true);
     back.set_outline(true);
@@ -57,8 +97,17 @@ void lay_out_results(scene& s) {
     box.add_collider();
     for (const char* child : {loser_line, new_game})
         if (game_object* o = s.find(child)) o->set_parent(&box);
+    // The result in the player's words, in the middle of the box.
+    game_object& words = ui_group(s, words_line, &box, pinned({0.5f, 0}, {560 - 2 * panel_edge, 44}, {0, panel_edge + 76}));
+    words.add_component<result_words>();
+    add_arabic_label(words, ui_text_id::result_you_lost, {560 - 2 * panel_edge, 44});
+    if (auto* l = words.get_component<label>()) {
+        l->set_font_size(ui_look::body_font + 4);
+        l->set_text_color(ui_look::text);
+        l->set_alignment(text_align::center);
+    }
     if (game_object* loser = s.find(loser_line)) {
-        place(*loser, inset(panel_edge, panel_edge, panel_edge, panel_edge + ui_look::button_size.y + 8));
+        place(*loser, pinned({0.5f, 0}, {560 - 2 * panel_edge, 56}, {0, panel_edge + 8}));
         if (auto* l = loser->get_component<label>()) {
             l->set_font_size(ui_look::title_font);
             l->set_text_color(ui_look::text);

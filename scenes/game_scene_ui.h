@@ -11,8 +11,14 @@ class PauseMenuBehaviour;
 // The game scene's UI beside the table, in the order it is drawn.
 
 /// The in-game panel over the whole screen: the pass control (bottom right) and the pause control
-/// (top right). The panel itself draws nothing and takes no touches, so the cards stay reachable.
+/// (top left). The panel itself draws nothing and takes no touches, so the cards stay reachable.
 void build_game_panel(scene& s, PauseMenuBehaviour& menu, std::function<void()> pass);
+
+/// The hint that says why a touch was refused, hidden until one is.
+void build_refusal_hint(scene& s);
+
+/// The turn marks and an "out" tag per seat; the marks find the loss labels when the scene starts.
+void build_table_marks(scene& s);
 
 /// Places the result part's objects: the score labels by their seats, the result panel centred.
 void lay_out_results(scene& s);

@@ -21,24 +21,31 @@ void add_panel_title(scene& s, game_object& panel, ui_text_id text) {
     t.get_component<label>()->set_alignment(text_align::center);
 }
 
+placement long_text_panel() {
+    // As wide as the text's measure and the edges; as high as the smallest layout allows.
+    return centered({ui_look::text_measure + 2 * (edge + 8), 448});
+}
+
 placement panel_bottom(vec2 size, float x_offset) { return pinned({0.5f, 1}, size, {x_offset, -panel_edge}); }
 
 game_object& build_options_panel(scene& s, const char* name, std::function<void()> close) {
     game_object& panel = ui_panel(s, name, nullptr, centered({440, 300}));
     title(s, panel, ui_text_id::options);
-    const vec2 row{360, 46};
-    ui_toggle(s, music_toggle_name, &panel, ui_text_id::music, centered(row, {0, -28}));
-    ui_toggle(s, sound_toggle_name, &panel, ui_text_id::sound, centered(row, {0, 28}));
+    const vec2 row{360, ui_look::touch_size};
+    ui_toggle(s, music_toggle_name, &panel, ui_text_id::music, centered(row, {0, -30}));
+    ui_toggle(s, sound_toggle_name, &panel, ui_text_id::sound, centered(row, {0, 30}));
     ui_button(s, close_options_name, &panel, ui_text_id::close, bottom_button(), std::move(close));
     panel.set_active(false);
     return panel;
 }
 
 game_object& build_how_to_play_panel(scene& s, const char* name, std::function<void()> close) {
-    game_object& panel = ui_panel(s, name, nullptr, inset(24, 16, 24, 16));
+    game_object& panel = ui_panel(s, name, nullptr, long_text_panel());
     title(s, panel, ui_text_id::how_to_play);
     ui_arabic_label(s, how_to_play_text_name, &panel, ui_text_id::how_to_play_text,
-                    inset(edge + 8, edge + title_height + 8, edge + 8, edge + ui_look::button_size.y + 8), ui_look::body_font);
+                    inset(edge + 8, edge + title_height + 8, edge + 8, edge + ui_look::button_size.y + 8), ui_look::body_font)
+        .get_component<label>()
+        ->set_vertical_alignment(vertical_align::top);
     ui_button(s, close_how_to_play_name, &panel, ui_text_id::close, bottom_button(), std::move(close));
     panel.set_active(false);
     return panel;

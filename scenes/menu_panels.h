@@ -30,6 +30,9 @@ inline constexpr const char* theme_object_name = "obj_theme";
 /// Margin inside a panel, and the height of its title line.
 inline constexpr float panel_edge = 16;
 inline constexpr float panel_title_height = 40;
+
+/// A panel for a long text: as high as the screen allows, as wide as a readable measure.
+placement long_text_panel();
 /// A panel's title across its top.
 void add_panel_title(scene& s, game_object& panel, ui_text_id text);
 /// A control of `size` at the bottom of a panel, `x_offset` from its middle.

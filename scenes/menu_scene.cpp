@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menus/menu_behaviour.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "scenes/menu_panels.h"
 #include "scenes/ui_builder.h"
@@ -17,8 +18,12 @@ void build_menu_scene(scene& s) {
     constexpr int rows = 7;
     constexpr int column = rows + 1;
     const float step = ui_look::button_size.y + ui_look::gap;
+    // A narrower edge than other panels', so eight rows of full-size controls fit 480 points.
+    constexpr float edge = 10;
     game_object& main = ui_panel(s, main_panel, nullptr,
-                                 centered({ui_look::button_size.x + 2 * panel_edge, column * step - ui_look::gap + 2 * panel_edge}));
+                                 centered({ui_look::button_size.x + 2 * edge, column * step - ui_look::gap + 2 * edge}));
+    // The menu itself lies on the bare table.
+    main.get_component<image>()->set_dim_behind(colors::transparent);
     struct entry {
         const char* name;
         ui_text_id caption;
@@ -35,15 +40,15 @@ void build_menu_scene(scene& s) {
     };
     for (int i = 0; i < rows; ++i) {
         const entry& b = buttons[i];
-        ui_button(s, b.name, &main, b.caption, pinned({0.5f, 0}, ui_look::button_size, {0, panel_edge + (i + 1) * step}),
+        ui_button(s, b.name, &main, b.caption, pinned({0.5f, 0}, ui_look::button_size, {0, edge + (i + 1) * step}),
                   [&m, op = b.operation] { (m.*op)(); });
     }
 
     // The game's name fills the continue control's row while no game is kept.
-    m.title = &ui_plain_label(s, title, &main, "Grumkin", pinned({0.5f, 0}, ui_look::button_size, {0, panel_edge}), 30);
+    m.title = &ui_plain_label(s, title, &main, "Grumkin", pinned({0.5f, 0}, ui_look::button_size, {0, edge}), 30);
     // The continue control, right above start; MenuBehaviour shows it only when a game is kept.
     m.continue_control = &ui_button(s, continue_kept, &main, ui_text_id::continue_game,
-                                    pinned({0.5f, 0}, ui_look::button_size, {0, panel_edge}),
+                                    pinned({0.5f, 0}, ui_look::button_size, {0, edge}),
                                     [&m] { m.continue_kept_game(); });
     m.continue_control->set_active(false);
 
@@ -72,12 +77,14 @@ void build_menu_scene(scene& s) {
     m.panelhighscore = &scores;
     m.txthighscore = &line;
 
-    game_object& info = ui_panel(s, info_panel, nullptr, inset(24, 16, 24, 16));
+    game_object& info = ui_panel(s, info_panel, nullptr, long_text_panel());
     add_panel_title(s, info, ui_text_id::about);
     ui_arabic_label(s, info_text, &info, ui_text_id::about_text,
                     inset(panel_edge + 8, panel_edge + panel_title_height + 8, panel_edge + 8,
                           panel_edge + ui_look::button_size.y + 8),
-                    ui_look::body_font);
+                    ui_look::body_font)
+        .get_component<label>()
+        ->set_vertical_alignment(vertical_align::top);
     ui_button(s, close_info, &info, ui_text_id::close, panel_bottom(ui_look::button_size), [&m] { m.disable_pp(); });
     info.set_active(false);
     m.panelpp = &info;

@@ -39,6 +39,8 @@ game_object& ui_panel(scene& s, const char* name, game_object* parent, const pla
     back.set_rounded(true);
     back.set_outline(true);
     back.set_outline_color(ui_look::panel_edge);
+    // Whatever lies under an open panel steps back, so no sliver of it reads as part of the panel.
+    back.set_dim_behind(ui_look::dim);
     o.add_collider();
     return o;
 }

@@ -23,10 +23,14 @@ inline constexpr color score_back{0, 0, 0, 110};
 inline constexpr color dim{0, 0, 0, 140};
 inline constexpr int title_font = 26;
 inline constexpr int button_font = 22;
-inline constexpr int body_font = 18;
+inline constexpr int body_font = 20;
 inline constexpr int small_font = 18;
-inline constexpr vec2 button_size{320, 46};
-inline constexpr float gap = 10;
+/// 52 points: 44 CSS pixels (7 mm) on a phone whose browser shows the 480-point layout 412 pixels high.
+inline constexpr float touch_size = 52;
+inline constexpr vec2 button_size{320, touch_size};
+inline constexpr float gap = 6;
+/// Long texts: at most about 70 characters a line.
+inline constexpr float text_measure = 660;
 }  // namespace ui_look
 
 /// Where a UI object lies in its parent: anchors, pivot, anchored position and size setting.

@@ -35,6 +35,9 @@ sequence card_mover::SmoothMovement(vec3 end, int card_number) {
     game_object& o = *AllCards[card_number - 1];
     kinematic_body& b = *All_Rigid[card_number - 1];
     apply_turns(o);
+    const float delay = pending_delay_;
+    pending_delay_ = 0.0f;
+    if (delay > 0.0f) co_await wait_seconds(delay);
     // Only an exact arrival ends the glide. The object shows a body move one physics step
     // late, so the distance is measured before the move lands.
     constexpr float arrived = std::numeric_limits<float>::denorm_min();
@@ -53,8 +56,15 @@ void card_mover::start_glide(vec3 end, int card_number) {
         return;
     }
     kinematic_body& b = *All_Rigid[card_number - 1];
+    // Once the loser is named the table stands still, so nothing seems to leave the loser's seat:
+    // the turns still apply (the flags are consumed as ever) but no card sets off.
+    if (card_state::game_ended) {
+        apply_turns(*AllCards[card_number - 1]);
+        return;
+    }
     // One driver per body: a stale glide would drag the card back to its old target.
     if (b.driver) stop_sequence(b.driver);
+    pending_delay_ = start_stagger * static_cast<float>(glides_started_++);
     b.driver = start_sequence(SmoothMovement(end, card_number));
 }
 

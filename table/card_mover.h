@@ -25,6 +25,10 @@ public:
     float inverseMoveTime = 0.0f;
     /// The next glide started here first turns its card by +180 degrees.
     bool boolean_rotate = false;
+    /// Seconds of game time between the starts of this component's successive glides: the
+    /// scene gives the dealer one, so that the eye can follow a deal card by card. Each glide's
+    /// first step (its turns) still runs at once.
+    float start_stagger = 0.0f;
 
     /// The glide of one card to `end`; only pose_card of the same component starts it.
     sequence SmoothMovement(vec3 end, int card_number);
@@ -39,6 +43,10 @@ protected:
     void start_glide(vec3 end, int card_number);
     /// The turns a glide's first step applies, consuming their flags.
     virtual void apply_turns(game_object& card);
+
+private:
+    int glides_started_ = 0;
+    float pending_delay_ = 0.0f;
 };
 
 }  // namespace grumkin

@@ -6,7 +6,7 @@ namespace grumkin {
 
 namespace {
 
-constexpr std::array<ui_text_entry, 26> catalogue{{
+constexpr std::array<ui_text_entry, 38> catalogue{{
     {ui_text_id::start, "start", "ابدأ اللعب"},
     {ui_text_id::options, "options", "الإعدادات"},
     {ui_text_id::music, "music", "الموسيقى"},
@@ -43,6 +43,18 @@ constexpr std::array<ui_text_entry, 26> catalogue{{
     {ui_text_id::rewarded_ad, "rewarded_ad", "شاهد الإعلان حتى نهايته لتبدأ لعبة جديدة"},
     {ui_text_id::record_not_kept, "record_not_kept", "لن يُحفظ سجل نتائجك على هذا الجهاز."},
     {ui_text_id::record_read_only, "record_read_only", "لا يمكن الحفظ على هذا الجهاز: يظهر سجل نتائجك السابق ولن يُحدَّث."},
+    {ui_text_id::hint_draw_before_pass, "hint_draw_before_pass", "اسحب ورقة من يمينك قبل التمرير"},
+    {ui_text_id::hint_drawn_this_turn, "hint_drawn_this_turn", "سحبت ورقتك في هذا الدور"},
+    {ui_text_id::hint_pair_first, "hint_pair_first", "معك 13 ورقة: تخلّص من أزواجك أولًا"},
+    {ui_text_id::hint_wait_for_seats, "hint_wait_for_seats", "انتظر حتى يلعب الآخرون"},
+    {ui_text_id::hint_not_a_pair, "hint_not_a_pair", "الورقتان ليستا زوجًا"},
+    {ui_text_id::hint_draw_from_right, "hint_draw_from_right", "اسحب من اللاعب الذي على يمينك"},
+    {ui_text_id::hint_wait_for_pair, "hint_wait_for_pair", "انتظر حتى يُستبعد الزوج"},
+    {ui_text_id::seat_out, "seat_out", "خرج من اللعب"},
+    {ui_text_id::result_you_lost, "result_you_lost", "خسرت: بقيت في يدك الورقة التي لا أخت لها"},
+    {ui_text_id::result_safe_right, "result_safe_right", "نجوت! خسر اللاعب الذي على يمينك"},
+    {ui_text_id::result_safe_across, "result_safe_across", "نجوت! خسر اللاعب المقابل لك"},
+    {ui_text_id::result_safe_left, "result_safe_left", "نجوت! خسر اللاعب الذي على يسارك"},
 }};
 
 constexpr bool in_id_order() {

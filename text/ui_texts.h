@@ -33,6 +33,18 @@ enum class ui_text_id {
     rewarded_ad,
     record_not_kept,
     record_read_only,
+    hint_draw_before_pass,
+    hint_drawn_this_turn,
+    hint_pair_first,
+    hint_wait_for_seats,
+    hint_not_a_pair,
+    hint_draw_from_right,
+    hint_wait_for_pair,
+    seat_out,
+    result_you_lost,
+    result_safe_right,
+    result_safe_across,
+    result_safe_left,
 };
 
 struct ui_text_entry {

@@ -9,7 +9,9 @@
 #include "platform/scene.h"
 #include "platform/ui/rect_transform.h"
 #include "results/results_scene.h"
+#include "scenes/card_turn.h"
 #include "scenes/game_scene.h"
+#include "scenes/refusal_hint.h"
 #include "scenes/menu_scene.h"
 #include "sim/ad_bot.h"
 
@@ -122,6 +124,7 @@ std::optional<std::string> autoplay_bot::moment(const scene& s) {
         name = shown(s, menu_scene_names::offline_panel) ? "menu_offline" : "menu";
     } else if (s.name() == game_scene_names::scene) {
         if (shown(s, results_names::panel)) name = "result";
+        else if (shown(s, game_scene_names::hint_box)) name = "hint";
         else if (!all_dealt()) return std::nullopt;
         else if (!shots_taken_.count("deal")) name = "deal";
         else if (on_spots() && !card_state::stop_playing) name = "pair";
@@ -129,6 +132,20 @@ std::optional<std::string> autoplay_bot::moment(const scene& s) {
     }
     if (name.empty() || !shots_taken_.insert(name).second) return std::nullopt;
     return name;
+}
+
+std::optional<std::string> autoplay_bot::moving_moment(const scene& s) {
+    if (starter_ || shots_taken_.count("flip") || !shots_taken_.count("deal") || s.name() != game_scene_names::scene)
+        return std::nullopt;
+    for (const auto& name : card_state::pack_names()) {
+        const game_object* o = s.find(name);
+        const auto* t = o ? o->get_component<card_turn>() : nullptr;
+        if (t && t->turning() && t->progress() > 0.62f && t->progress() < 0.8f) {
+            shots_taken_.insert("flip");
+            return std::string("flip");
+        }
+    }
+    return std::nullopt;
 }
 
 autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
@@ -193,6 +210,18 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
         return a;
     }
     if (shown(s, game_scene_names::pause_panel)) return tap(s, game_scene_names::continue_game, screen);
+    // On the tour, once: a pass before the turn's draw, which the table refuses with its hint.
+    if (!menu_tour_.empty() || !pause_tour_started_ || refusal_shown_) {
+    } else if (!card_state::stop_playing && card_state::pass_clicked > 0 && card_state::must_borrow_card &&
+               card_state::can_borrow_one && !card_state::pairing_a_moved) {
+        bool b_holds = false;
+        for (const auto& o : card_state::card_owner) b_holds = b_holds || o == "b";
+        if (b_holds) {
+            autoplay_action a = tap(s, game_scene_names::pass_control, screen);
+            refusal_shown_ = a.what == autoplay_action::kind::tap;
+            return a;
+        }
+    }
     if (const auto name = bot_.next_touch(game_scene_names::pass_control)) return tap(s, *name, screen);
     return {};
 }

@@ -41,6 +41,10 @@ public:
     /// "pause", "result", panels of the tour), once per name; nothing otherwise.
     std::optional<std::string> moment(const scene& s);
 
+    /// Asked after every drawn frame, moving or not: "flip" once, on a frame that shows a drawn
+    /// card halfway through its turn; nothing otherwise.
+    std::optional<std::string> moving_moment(const scene& s);
+
     int games_ended() const { return games_ended_; }
     /// The game was entered by the menu's continue control, not dealt.
     bool continued() const { return continued_; }
@@ -66,6 +70,7 @@ private:
     int ads_closed_ = 0;
     bool computer_turn_seen_ = false;
     bool pause_tour_started_ = false;
+    bool refusal_shown_ = false;  // the tour's one refused pass, for the hint's picture
     int unreachable_ = 0;
     bool starter_ = false;
     std::string failure_;

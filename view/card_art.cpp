@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "view/pixmap_draw.h"
 
@@ -18,6 +19,7 @@ constexpr color grumkin_ink{104, 36, 150, 255};
 constexpr color paper{252, 251, 247, 255};
 constexpr color edge{140, 140, 146, 255};
 constexpr color court_gold{205, 160, 40, 255};
+constexpr color court_field{250, 238, 205, 255};
 
 /// The part of `p` that is not transparent.
 pixmap trimmed(const pixmap& p) {
@@ -37,28 +39,51 @@ pixmap trimmed(const pixmap& p) {
     return out;
 }
 
-/// A glyph run scaled to fit `max_w` x `max_h`, centred on (cx, cy).
-void glyphs_at(pixmap& dst, font_renderer& fonts, const char* text, bool bold, float cx, float cy, float max_w,
-               float max_h, color ink, bool flip = false) {
+/// A glyph run rendered once per text, size and weight, trimmed to its ink.
+const pixmap& glyph_run(font_renderer& fonts, const char* text, bool bold, float height) {
     // Rendered large, then fitted: the drawn height is what the reader sees, whatever the face's metrics.
-    const int px = std::max(8, static_cast<int>(max_h * 1.6f));
+    const int px = std::max(8, static_cast<int>(height * 1.6f));
     // The pack repeats a few glyphs at a few sizes: each is rendered once.
     static std::map<std::tuple<const font_renderer*, std::string, int, bool>, pixmap> rendered;
     auto key = std::make_tuple(&fonts, std::string(text), px, bold);
     auto it = rendered.find(key);
     if (it == rendered.end())
         it = rendered.emplace(key, trimmed(fonts.render_line(text, px, bold ? font_weight::bold : font_weight::regular))).first;
-    pixmap g = it->second;
+    return it->second;
+}
+
+pixmap turned(const pixmap& g) {
+    pixmap t(g.width, g.height);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) t.at(x, y) = g.at(g.width - 1 - x, g.height - 1 - y);
+    return t;
+}
+
+/// The drawn size of a glyph run `max_h` high: narrowed to `max_w` if wider (so "10" stands as
+/// tall as "7"), never stretched.
+vec2 fitted_size(const pixmap& g, float max_w, float max_h) {
+    if (g.empty()) return {};
+    const float h = max_h, w = static_cast<float>(g.width) * max_h / static_cast<float>(g.height);
+    return {std::min(w, max_w), h};
+}
+
+/// A glyph run fitted into `max_w` x `max_h` (height kept, width narrowed if need be), centred on (cx, cy).
+void glyphs_at(pixmap& dst, font_renderer& fonts, const char* text, bool bold, float cx, float cy, float max_w,
+               float max_h, color ink, bool flip = false, bool narrow = false) {
+    const pixmap& g = glyph_run(fonts, text, bold, max_h);
     if (g.empty()) return;
-    const float scale = std::min(max_w / static_cast<float>(g.width), max_h / static_cast<float>(g.height));
-    const float w = static_cast<float>(g.width) * scale, h = static_cast<float>(g.height) * scale;
-    if (flip) {
-        pixmap turned(g.width, g.height);
-        for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x) turned.at(x, y) = g.at(g.width - 1 - x, g.height - 1 - y);
-        g = std::move(turned);
+    // An index too wide for its box is narrowed and keeps its height; a symbol keeps its shape.
+    float h = max_h, w = static_cast<float>(g.width) * max_h / static_cast<float>(g.height);
+    if (w > max_w && narrow) {
+        w = max_w;
+    } else if (w > max_w) {
+        h *= max_w / w;
+        w = max_w;
     }
-    blit_scaled(dst, g, cx - w * 0.5f, cy - h * 0.5f, w, h, ink);
+    if (flip)
+        blit_scaled(dst, turned(g), cx - w * 0.5f, cy - h * 0.5f, w, h, ink);
+    else
+        blit_scaled(dst, g, cx - w * 0.5f, cy - h * 0.5f, w, h, ink);
 }
 
 struct card_box {
@@ -71,6 +96,40 @@ card_box body(int card_pixels, pixmap& p) {
     const card_box b{m, m, cw, std::round(cw * card_height / card_width), std::max(2.0f, cw * 0.08f)};
     fill_soft_shadow(p, b.x + cw * 0.02f, b.y + cw * 0.035f, b.w, b.h, b.r, std::max(1.5f, cw * 0.035f), {0, 0, 0, 120});
     return b;
+}
+
+/// The classic pip layout of values 1 to 10 in the box (x, y, w, h): two columns and a middle one,
+/// the lower half's pips turned, as printed cards have them.
+void draw_pips(pixmap& p, font_renderer& fonts, const char* suit, int value, float x, float y, float w, float h, float u,
+               color ink) {
+    if (value == 1) {
+        const float s = u * 0.42f;
+        glyphs_at(p, fonts, suit, false, x + w * 0.5f, y + h * 0.5f, s, s, ink);
+        return;
+    }
+    const float ps = std::min(u * 0.16f, h * 0.23f);
+    // Columns and rows as shares of the box; rows run from the top pip's centre to the bottom one's.
+    struct pip {
+        float col, row;
+    };
+    static const std::vector<pip> layouts[11] = {
+        {}, {},
+        {{0.5f, 0}, {0.5f, 1}},
+        {{0.5f, 0}, {0.5f, 0.5f}, {0.5f, 1}},
+        {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
+        {{0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 1}, {1, 1}},
+        {{0, 0}, {1, 0}, {0, 0.5f}, {1, 0.5f}, {0, 1}, {1, 1}},
+        {{0, 0}, {1, 0}, {0.5f, 0.25f}, {0, 0.5f}, {1, 0.5f}, {0, 1}, {1, 1}},
+        {{0, 0}, {1, 0}, {0.5f, 0.25f}, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.75f}, {0, 1}, {1, 1}},
+        {{0, 0}, {1, 0}, {0, 1.0f / 3}, {1, 1.0f / 3}, {0.5f, 0.5f}, {0, 2.0f / 3}, {1, 2.0f / 3}, {0, 1}, {1, 1}},
+        {{0, 0}, {1, 0}, {0.5f, 1.0f / 6}, {0, 1.0f / 3}, {1, 1.0f / 3}, {0, 2.0f / 3}, {1, 2.0f / 3}, {0.5f, 5.0f / 6}, {0, 1}, {1, 1}},
+    };
+    const float x0 = x + ps * 0.7f, x1 = x + w - ps * 0.7f;
+    const float y0 = y + ps * 0.5f, y1 = y + h - ps * 0.5f;
+    for (const pip& q : layouts[std::clamp(value, 2, 10)]) {
+        const float px = x0 + (x1 - x0) * q.col, py = y0 + (y1 - y0) * q.row;
+        glyphs_at(p, fonts, suit, false, px, py, ps, ps, ink, q.row > 0.5f);
+    }
 }
 
 }  // namespace
@@ -117,28 +176,45 @@ pixmap face(int number, int card_pixels, font_renderer& fonts) {
     const char* suit = grumkin ? "\u2605" : suit_symbol(number);
     const char* text = value_text(value);
 
-    // Corner index: the value at least 0.28 of the card's width high, the suit under it.
-    const float iw = b.w * 0.30f, ih = b.w * 0.30f, sh = b.w * 0.20f;
-    const float ix = b.x + b.w - b.w * 0.06f - iw * 0.5f, iy = b.y + b.w * 0.06f + ih * 0.5f;
-    glyphs_at(p, fonts, text, true, ix, iy, iw, ih, ink);
-    if (!grumkin) glyphs_at(p, fonts, suit, false, ix, iy + ih * 0.5f + sh * 0.75f, sh, sh, ink);
-    const float jx = b.x + b.w * 0.06f + iw * 0.5f, jy = b.y + b.h - b.w * 0.06f - ih * 0.5f;
-    glyphs_at(p, fonts, text, true, jx, jy, iw, ih, ink, true);
-    if (!grumkin) glyphs_at(p, fonts, suit, false, jx, jy - ih * 0.5f - sh * 0.75f, sh, sh, ink, true);
-
+    const float u = b.w;
+    // Corner index: the value 0.27 of the card's width high ("10" narrowed to the same height), its
+    // suit beside it on the inner side; upright at the top right, turned at the bottom left. The
+    // centre art keeps to the box between the two indices, clear of both.
+    const float ih = u * 0.27f, sh = u * 0.19f, inset = u * 0.07f, top = u * 0.06f;
+    {
+        const pixmap& g = glyph_run(fonts, text, true, ih);
+        const vec2 vs = fitted_size(g, u * 0.31f, ih);
+        const float vx = b.x + b.w - inset - vs.x * 0.5f, vy = b.y + top + ih * 0.5f;
+        glyphs_at(p, fonts, text, true, vx, vy, vs.x, ih, grumkin ? court_gold : ink, false, true);
+        glyphs_at(p, fonts, text, true, b.x + b.w - vx + b.x, b.y + b.h - (vy - b.y), vs.x, ih, grumkin ? court_gold : ink, true,
+                  true);
+        if (!grumkin) {
+            const float sx = vx - vs.x * 0.5f - u * 0.03f - sh * 0.5f;
+            glyphs_at(p, fonts, suit, false, sx, vy, sh, sh, ink);
+            glyphs_at(p, fonts, suit, false, b.x + b.w - sx + b.x, b.y + b.h - (vy - b.y), sh, sh, ink, true);
+        }
+    }
+    const float art_top = b.y + top + ih + u * 0.06f, art_bottom = b.y + b.h - top - ih - u * 0.06f;
+    const float art_left = b.x + u * 0.18f, art_right = b.x + b.w - u * 0.18f;
     const float cx = b.x + b.w * 0.5f, cy = b.y + b.h * 0.5f;
     if (grumkin) {
-        stroke_rounded_rect(p, b.x + b.w * 0.1f, b.y + b.w * 0.1f, b.w * 0.8f, b.h - b.w * 0.2f, b.r, std::max(1.0f, b.w * 0.03f),
-                            grumkin_ink);
-        glyphs_at(p, fonts, "\u2605", false, cx, cy, b.w * 0.62f, b.w * 0.62f, court_gold);
-        glyphs_at(p, fonts, "\u263A", false, cx, cy + b.w * 0.02f, b.w * 0.26f, b.w * 0.26f, grumkin_ink);
+        // A card of its own colour, so the odd one out is known at a glance.
+        fill_rounded_rect(p, art_left - u * 0.06f, art_top, art_right - art_left + u * 0.12f, art_bottom - art_top, b.r * 0.7f,
+                          grumkin_ink);
+        glyphs_at(p, fonts, "\u2605", false, cx, cy, u * 0.58f, u * 0.58f, court_gold);
+        glyphs_at(p, fonts, "\u263B", false, cx, cy + u * 0.015f, u * 0.2f, u * 0.2f, grumkin_ink);
     } else if (value >= 11) {
-        stroke_rounded_rect(p, b.x + b.w * 0.16f, b.y + b.w * 0.42f, b.w * 0.68f, b.h - b.w * 0.84f, b.r * 0.6f,
-                            std::max(1.0f, b.w * 0.025f), court_gold);
-        glyphs_at(p, fonts, text, true, cx, cy - b.w * 0.1f, b.w * 0.5f, b.w * 0.5f, ink);
-        glyphs_at(p, fonts, suit, false, cx, cy + b.w * 0.3f, b.w * 0.22f, b.w * 0.22f, ink);
+        // The court: a framed figure (a knight for the jack, a crowned queen) over the suit.
+        fill_rounded_rect(p, art_left, art_top, art_right - art_left, art_bottom - art_top, b.r * 0.6f, court_field);
+        stroke_rounded_rect(p, art_left, art_top, art_right - art_left, art_bottom - art_top, b.r * 0.6f,
+                            std::max(1.0f, u * 0.025f), court_gold);
+        const char* figure = value == 11 ? "\u265E" : "\u265B";
+        const float fh = (art_bottom - art_top) * 0.52f;
+        glyphs_at(p, fonts, figure, false, cx, art_top + (art_bottom - art_top) * 0.38f, (art_right - art_left) * 0.8f, fh, ink);
+        const float ps = (art_bottom - art_top) * 0.2f;
+        glyphs_at(p, fonts, suit, false, cx, art_bottom - ps * 0.85f, ps, ps, ink);
     } else {
-        glyphs_at(p, fonts, suit, false, cx, cy, b.w * 0.5f, b.w * 0.5f, ink);
+        draw_pips(p, fonts, suit, value, art_left, art_top, art_right - art_left, art_bottom - art_top, u, ink);
     }
     return p;
 }
@@ -153,15 +229,28 @@ pixmap back(int card_pixels) {
     const float fx = b.x + inset, fy = b.y + inset, fw = b.w - 2 * inset, fh = b.h - 2 * inset;
     pixmap field(p.width, p.height);
     fill_rounded_rect(field, fx, fy, fw, fh, b.r * 0.6f, {30, 62, 140, 255});
-    // A lattice of diagonal lines over the field.
-    const float period = std::max(4.0f, b.w * 0.11f), line = std::max(1.0f, period * 0.18f);
+    // A lattice of diagonal lines over the field, each pixel shaded by how much of it a line
+    // covers: no line falls between pixels or doubles on them, so the pattern beats with no grid.
+    // Small cards get fewer, wider-spaced lines, never closer than a few pixels.
+    const float period = std::max(6.0f, b.w * 0.12f), half_line = std::max(0.6f, period * 0.11f);
+    const auto coverage = [&](float t) {
+        float d = std::fmod(t, period);
+        if (d < 0) d += period;
+        d = std::min(d, period - d) / 1.41421356f;  // distance across the diagonal line, in pixels
+        return std::clamp(half_line + 0.5f - d, 0.0f, 1.0f);
+    };
+    constexpr color line_ink{96, 134, 208, 255};
     for (int y = 0; y < field.height; ++y)
         for (int x = 0; x < field.width; ++x) {
             color& c = field.at(x, y);
             if (c.a == 0) continue;
-            const float u = std::fmod(static_cast<float>(x + y) + 1000.0f * period, period);
-            const float v = std::fmod(static_cast<float>(x - y) + 1000.0f * period, period);
-            if (u < line || v < line) c = color{86, 124, 200, c.a};
+            const float px = static_cast<float>(x) + 0.5f - fx, py = static_cast<float>(y) + 0.5f - fy;
+            const float k = std::max(coverage(px + py), coverage(px - py));
+            if (k <= 0.0f) continue;
+            const auto mix = [&](std::uint8_t a, std::uint8_t l) {
+                return static_cast<std::uint8_t>(static_cast<float>(a) + (static_cast<float>(l) - static_cast<float>(a)) * k + 0.5f);
+            };
+            c = color{mix(c.r, line_ink.r), mix(c.g, line_ink.g), mix(c.b, line_ink.b), c.a};
         }
     blit(p, field, 0, 0);
     stroke_rounded_rect(p, fx, fy, fw, fh, b.r * 0.6f, std::max(1.0f, b.w * 0.02f), {200, 210, 235, 255});

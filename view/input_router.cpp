@@ -6,6 +6,7 @@
 #include "platform/picking.h"
 #include "platform/scene.h"
 #include "platform/ui/control.h"
+#include "scenes/refusal_hint.h"
 
 namespace grumkin {
 
@@ -28,6 +29,7 @@ void input_router::handle(const input_event& e, vec2 screen) {
         for (const held& h : held_)
             if (h.pointer == e.pointer) return;
         last_target_.clear();
+        refusal_hint::touch_point = e.point;
         const scene* s = eng.current_scene();
         game_object* o = s ? pick(*s, e.point, screen) : nullptr;
         held_.push_back({e.pointer, o ? o->name() : std::string()});

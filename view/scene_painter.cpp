@@ -13,7 +13,10 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
+#include "results/results_scene.h"
+#include "scenes/card_turn.h"
 #include "scenes/game_scene.h"
+#include "scenes/table_marks.h"
 #include "scenes/table_camera.h"
 #include "table/seat_layout.h"
 #include "view/card_art.h"
@@ -26,10 +29,15 @@ namespace {
 constexpr color bars{8, 30, 16, 255};
 constexpr double size_step = 1.06;
 constexpr color turn_light{255, 236, 150, 60};
+constexpr color turn_edge{255, 226, 120, 230};
+constexpr color draw_light{150, 205, 255, 46};
+constexpr color draw_edge{150, 205, 255, 230};
+constexpr color loser_light{255, 120, 96, 70};
+constexpr color loser_edge{255, 132, 104, 255};
 
-/// The player may play: a game scene, play not stopped, no game over.
-bool players_turn(const scene& s) {
-    return camera::main(s) && !card_state::stop_playing && !card_state::game_ended;
+const table_marks* marks_of(const scene& s) {
+    const game_object* o = s.find(game_scene_names::marks);
+    return o ? o->get_component<table_marks>() : nullptr;
 }
 constexpr color toggle_on{46, 110, 62, 255};
 constexpr color toggle_off{255, 255, 255, 255};
@@ -48,8 +56,17 @@ bool is_world_object(const game_object& o) {
     return o.has_collider() && o.collider_size().x > 0.0f && !o.get_component<rect_transform>();
 }
 
-/// A card shows its face when its own turn is a half turn (give or take a quarter).
-bool face_up(const game_object& o) { return o.rotation_z() > 90.0f && o.rotation_z() < 270.0f; }
+/// The side a card shows now and its drawn width's share: its turn as the rules left it, played
+/// out by its card_turn; once the game is over the grumkin lies face up.
+struct card_look {
+    bool face;
+    float width_share;
+};
+card_look look_of(const game_object& o, int number) {
+    if (card_state::game_ended && number == card_state::grumkin_card) return {true, 1.0f};
+    if (const auto* t = o.get_component<card_turn>()) return {t->face_shown(), t->width_share()};
+    return {card_turn::face_up(o.rotation_z()), 1.0f};
+}
 
 int card_number_of(const game_object& o) {
     for (int n = 1; n <= card_state::card_count; ++n)
@@ -81,6 +98,7 @@ scene_painter::~scene_painter() {
     out_.destroy_texture(felt_.id);
     out_.destroy_texture(title_.id);
     for (auto& [k, e] : cards_) out_.destroy_texture(e.id);
+    for (auto& [k, e] : narrowed_) out_.destroy_texture(e.id);
     for (auto& [k, e] : shapes_) out_.destroy_texture(e.id);
     for (auto& [k, e] : labels_) out_.destroy_texture(e.id);
 }
@@ -115,8 +133,26 @@ const scene_painter::texture_entry& scene_painter::card_picture(int number, int 
     if (!e.id) {
         const int px = static_cast<int>(std::lround(std::pow(size_step, step)));
         const pixmap p = number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px);
-        e = {out_.create_texture(p), p.width, p.height, 0};
+        e = {out_.create_texture(p), p.width, p.height, 0, px};
         ++card_pictures_made_;
+    }
+    e.used = draw_count_;
+    return e;
+}
+
+const scene_painter::texture_entry& scene_painter::narrowed(int number, const texture_entry& full, int level) {
+    texture_entry& e = narrowed_[{number, full.card_pixels, level}];
+    if (!e.id) {
+        auto found = turning_pictures_.find({number, full.card_pixels});
+        if (found == turning_pictures_.end()) {
+            const int px = full.card_pixels;
+            found = turning_pictures_.emplace(std::make_pair(number, px), number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px)).first;
+        }
+        const pixmap& src = found->second;
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.width) * level / 12.0f)));
+        pixmap p(w, src.height);
+        blit_scaled(p, src, 0, 0, static_cast<float>(w), static_cast<float>(src.height));
+        e = {out_.create_texture(p), p.width, p.height, 0, full.card_pixels};
     }
     e.used = draw_count_;
     return e;
@@ -143,18 +179,35 @@ void scene_painter::prepare_cards(vec2 screen) {
     making_ = false;
 }
 
-void scene_painter::draw_turn_mark(const camera& cam, vec2 screen, float scale) {
-    // A soft light under row "a" while the player may play, so whose turn it is shows at a glance.
-    const vec3 first = *seat_layout::slot_point(0, 1), last = *seat_layout::slot_point(0, seat_layout::slots_per_row);
-    const auto a = cam.project({first.x - card_size.x * 0.62f, first.y - card_size.y * 0.58f, first.z}, screen);
-    const auto b = cam.project({last.x + card_size.x * 0.62f, last.y + card_size.y * 0.58f, last.z}, screen);
-    if (!a || !b) return;
-    const float x0 = std::min(a->point.x, b->point.x) * scale, x1 = std::max(a->point.x, b->point.x) * scale;
-    const float y0 = std::min(a->point.y, b->point.y) * scale, y1 = std::max(a->point.y, b->point.y) * scale;
-    const int w = static_cast<int>(std::lround(x1 - x0)), h = static_cast<int>(std::lround(y1 - y0));
+void scene_painter::draw_row_mark(const camera& cam, int seat, vec2 screen, float scale, color fill, color edge) {
+    const auto band = table_marks::row_band(cam, seat, screen);
+    if (!band) return;
+    // A little light around the cards, so the glow shows beyond the row's edge.
+    const float pad = 7.0f;
+    const float x0 = (band->x - pad) * scale, y0 = (band->y - pad) * scale;
+    const int w = static_cast<int>(std::lround((band->w + 2 * pad) * scale)), h = static_cast<int>(std::lround((band->h + 2 * pad) * scale));
     if (w <= 0 || h <= 0) return;
-    const texture_entry& mark = shape(w, h, turn_light, true, false, turn_light, std::min(w, h) * 0.2f);
+    const float radius = std::min(16.0f * scale, std::min(w, h) * 0.3f);
+    const texture_entry& mark = shape(w, h, fill, true, true, edge, radius);
     out_.draw_texture(mark.id, {std::round(x0), std::round(y0), static_cast<float>(w), static_cast<float>(h)});
+}
+
+void scene_painter::draw_turn_marks(const scene& s, const camera& cam, vec2 screen, float scale) {
+    const table_marks* marks = marks_of(s);
+    if (!marks) return;
+    if (const int seat = marks->seat_on_turn(); seat != table_marks::no_seat)
+        draw_row_mark(cam, seat, screen, scale, turn_light, turn_edge);
+    if (marks->draw_due()) draw_row_mark(cam, 1, screen, scale, draw_light, draw_edge);
+}
+
+void scene_painter::draw_end_marks(const scene& s, vec2 screen, float scale) {
+    // Over the result panel's dim: the loser's row and the grumkin lying in it.
+    const camera* cam = camera::main(s);
+    const table_marks* marks = marks_of(s);
+    if (!cam || !marks || marks->loser_seat() == table_marks::no_seat) return;
+    draw_row_mark(*cam, marks->loser_seat(), screen, scale, loser_light, loser_edge);
+    const game_object* grumkin = s.find(card_state::card_name[card_state::grumkin_card - 1]);
+    if (grumkin && grumkin->active_in_hierarchy()) draw_card(*grumkin, *cam, screen, scale);
 }
 
 void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, float scale) {
@@ -165,23 +218,34 @@ void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, f
     // Farther planes first; at equal depth the later object lies on top, as picking has it.
     std::stable_sort(cards.begin(), cards.end(),
                      [](const game_object* a, const game_object* b) { return a->position().z > b->position().z; });
+    for (const game_object* card : cards) draw_card(*card, cam, screen, scale);
+}
+
+void scene_painter::draw_card(const game_object& card, const camera& cam, vec2 screen, float scale) {
     const vec2 out = out_.output_size();
-    for (const game_object* card : cards) {
-        const vec3 p = card->position();
-        const vec2 size = card->collider_size();
-        const auto centre = cam.project(p, screen);
-        const auto left = cam.project(p - vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
-        const auto right = cam.project(p + vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
-        if (!centre || !left || !right) continue;
-        const float width = std::fabs(right->point.x - left->point.x) * scale;
-        if (width < 2.0f) continue;
-        const int number = face_up(*card) ? card_number_of(*card) : 0;
-        const texture_entry& t = card_picture(number, static_cast<int>(std::lround(width)));
-        const float x = std::round(centre->point.x * scale - t.width * 0.5f);
-        const float y = std::round(centre->point.y * scale - t.height * 0.5f);
-        if (x > out.x || y > out.y || x + t.width < 0 || y + t.height < 0) continue;
-        out_.draw_texture(t.id, {x, y, static_cast<float>(t.width), static_cast<float>(t.height)});
+    const vec3 p = card.position();
+    const vec2 size = card.collider_size();
+    const auto centre = cam.project(p, screen);
+    const auto left = cam.project(p - vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
+    const auto right = cam.project(p + vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
+    if (!centre || !left || !right) return;
+    const float width = std::fabs(right->point.x - left->point.x) * scale;
+    if (width < 2.0f) return;
+    const int own = card_number_of(card);
+    const card_look look = look_of(card, own);
+    const int number = look.face ? own : 0;
+    const texture_entry* t = &card_picture(number, static_cast<int>(std::lround(width)));
+    // A turning card narrows about its upright axis to its edge and widens with its other side.
+    if (look.width_share < 1.0f) {
+        const int level = static_cast<int>(std::lround(look.width_share * 12.0f));
+        if (level <= 0) return;
+        if (level < 12) t = &narrowed(number, *t, level);
     }
+    const float drawn = static_cast<float>(t->width);
+    const float x = std::round(centre->point.x * scale - drawn * 0.5f);
+    const float y = std::round(centre->point.y * scale - t->height * 0.5f);
+    if (x > out.x || y > out.y || x + drawn < 0 || y + t->height < 0) return;
+    out_.draw_texture(t->id, {x, y, drawn, static_cast<float>(t->height)});
 }
 
 const scene_painter::texture_entry& scene_painter::shape(int w, int h, color fill, bool rounded, bool outline,
@@ -228,15 +292,36 @@ void scene_painter::draw_label(const label& l, const rect& area, float scale) {
         // A little more leading than the face's own keeps paragraphs of Arabic apart.
         const float skip = fonts_.line_height(px);
         const int line_height = static_cast<int>(std::ceil(lines.size() > 1 ? skip * 1.15f : skip));
-        int height = line_height * static_cast<int>(lines.size() - 1);
-        if (!lines.empty()) height += std::max(lines.back().height, line_height);
+        // The font's line pictures grow with marks above or below the line, which moves their
+        // baseline; lines are set on their baselines (the row most ink lies on: Arabic joins its
+        // letters there), so every line is the same step below the one before.
+        std::vector<int> shift(lines.size(), 0);
+        if (lines.size() > 1) {
+            std::vector<int> base(lines.size(), 0);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                long best = -1;
+                for (int y = lines[i].height / 3; y < lines[i].height; ++y) {
+                    long ink = 0;
+                    for (int x = 0; x < lines[i].width; ++x) ink += lines[i].at(x, y).a;
+                    if (ink > best) {
+                        best = ink;
+                        base[i] = y;
+                    }
+                }
+            }
+            const int deepest = *std::max_element(base.begin(), base.end());
+            for (std::size_t i = 0; i < lines.size(); ++i) shift[i] = deepest - base[i];
+        }
+        int height = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            height = std::max(height, static_cast<int>(i) * line_height + shift[i] + std::max(lines[i].height, line_height));
         pixmap picture(std::max(width, 1), std::max(height, 1));
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const pixmap& line = lines[i];
             int x = 0;
             if (l.alignment() == text_align::center) x = (width - line.width) / 2;
             if (l.alignment() == text_align::right) x = width - line.width;
-            const int top = static_cast<int>(i) * line_height;
+            const int top = static_cast<int>(i) * line_height + shift[i];
             for (int y = 0; y < line.height && top + y < picture.height; ++y)
                 for (int xx = 0; xx < line.width && x + xx < picture.width; ++xx) picture.at(x + xx, top + y) = line.at(xx, y);
         }
@@ -256,7 +341,7 @@ void scene_painter::draw_label(const label& l, const rect& area, float scale) {
     out_.draw_texture(entry->id, {std::round(x), std::round(y), w, h}, l.text_color());
 }
 
-void scene_painter::draw_ui(const scene& s, float scale) {
+void scene_painter::draw_ui(const scene& s, vec2 screen, float scale) {
     for (game_object* o : draw_order(s)) {
         const auto* r = o->get_component<rect_transform>();
         if (!r) continue;
@@ -264,6 +349,7 @@ void scene_painter::draw_ui(const scene& s, float scale) {
         const auto* c = o->get_component<control>();
         const bool pressed = c && c->pressed();
         if (const auto* img = o->get_component<image>(); img && img->enabled()) {
+            if (img->dim_behind().a > 0) out_.fill_rect({0, 0, out_.output_size().x, out_.output_size().y}, img->dim_behind());
             const int w = static_cast<int>(std::lround(area.w * scale)), h = static_cast<int>(std::lround(area.h * scale));
             if (w > 0 && h > 0) {
                 const color fill = pressed ? darker(img->fill(), 0.72f) : img->fill();
@@ -277,10 +363,11 @@ void scene_painter::draw_ui(const scene& s, float scale) {
                 }
             }
         }
+        if (o->name() == results_names::panel) draw_end_marks(s, screen, scale);
         rect caption = area;
         if (const auto* t = dynamic_cast<const toggle*>(c)) {
             // The box at the right, where a right-to-left reader starts; its caption just left of it.
-            const float side = std::min(area.h * 0.8f, 34.0f);
+            const float side = std::min(area.h * 0.86f, 48.0f);
             const float bx = area.x + area.w - side - 6.0f, by = area.y + (area.h - side) * 0.5f;
             caption.w = std::max(0.0f, bx - 12.0f - area.x);
             const int ps = static_cast<int>(std::lround(side * scale));
@@ -312,6 +399,19 @@ void scene_painter::draw_ui(const scene& s, float scale) {
 void scene_painter::forget_unused() {
     // Pictures of labels and shapes no longer shown (a scene left, a text changed) are let go.
     const std::uint64_t keep_after = draw_count_ > 2 ? draw_count_ - 2 : 0;
+    // A card's turn passes through its narrowed pictures in a few frames, and the next turn (of
+    // the same card, often) comes seconds later: they are kept a while.
+    const std::uint64_t keep_turns_after = draw_count_ > 600 ? draw_count_ - 600 : 0;
+    for (auto it = narrowed_.begin(); it != narrowed_.end();) {
+        if (it->second.used < keep_turns_after) {
+            out_.destroy_texture(it->second.id);
+            it = narrowed_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The full pictures narrowed ones are made from are kept only while some card turns.
+    if (narrowed_.empty()) turning_pictures_.clear();
     for (auto it = shapes_.begin(); it != shapes_.end();) {
         if (it->second.used < keep_after) {
             out_.destroy_texture(it->second.id);
@@ -347,7 +447,7 @@ void scene_painter::draw(const scene* s, vec2 screen) {
     }
     if (const camera* cam = camera::main(*s)) {
         const rect view = cam->viewport(screen);
-        if (players_turn(*s)) draw_turn_mark(*cam, screen, scale);
+        draw_turn_marks(*s, *cam, screen, scale);
         draw_world(*s, *cam, screen, scale);
         // Bars where the screen is wider or narrower than the table allows.
         if (view.x > 0.0f) {
@@ -360,7 +460,7 @@ void scene_painter::draw(const scene* s, vec2 screen) {
         }
     }
     force_update_canvases();
-    draw_ui(*s, scale);
+    draw_ui(*s, screen, scale);
     forget_unused();
 }
 
@@ -374,12 +474,18 @@ std::uint64_t scene_painter::picture_signature(const scene* s, vec2 screen) cons
     h.add(s);
     if (!s) return h.h;
     h.add_text(s->name());
-    h.add(players_turn(*s));
+    if (const table_marks* marks = marks_of(*s)) {
+        h.add(marks->seat_on_turn());
+        h.add(marks->draw_due());
+        h.add(marks->loser_seat());
+    }
     for (const auto& o : s->objects()) {
         if (!is_world_object(*o)) continue;
         h.add(o->active_in_hierarchy());
         h.add(o->position());
-        h.add(face_up(*o));
+        const card_look look = look_of(*o, card_number_of(*o));
+        h.add(look.face);
+        h.add(look.width_share);
     }
     for (const game_object* o : draw_order(*s)) {
         const auto* r = o->get_component<rect_transform>();

@@ -48,6 +48,7 @@ private:
         texture_id id = 0;
         int width = 0, height = 0;
         std::uint64_t used = 0;
+        int card_pixels = 0;  // for a card picture: the card width it was made for
     };
     struct label_key {
         const label* owner;
@@ -61,11 +62,17 @@ private:
 
     void draw_felt(vec2 out);
     void draw_world(const scene& s, const camera& cam, vec2 screen, float scale);
-    void draw_turn_mark(const camera& cam, vec2 screen, float scale);
-    void draw_ui(const scene& s, float scale);
+    void draw_card(const game_object& card, const camera& cam, vec2 screen, float scale);
+    void draw_row_mark(const camera& cam, int seat, vec2 screen, float scale, color fill, color edge);
+    void draw_turn_marks(const scene& s, const camera& cam, vec2 screen, float scale);
+    void draw_end_marks(const scene& s, vec2 screen, float scale);
+    void draw_ui(const scene& s, vec2 screen, float scale);
     void draw_label(const label& l, const struct rect& area, float scale);
     /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use.
     const texture_entry& card_picture(int number, int card_pixels);
+    /// `full` (card `number`'s picture) narrowed to `level` twelfths of its width, for a card
+    /// turning over: made once per level and kept while it is drawn, so no frame scales a picture.
+    const texture_entry& narrowed(int number, const texture_entry& full, int level);
     const texture_entry& shape(int w, int h, color fill, bool rounded, bool outline, color outline_color, float radius);
     void forget_unused();
 
@@ -76,6 +83,9 @@ private:
     texture_entry felt_;
     // By card number (0 the back) and size step.
     std::map<std::pair<int, int>, texture_entry> cards_;
+    // By card number, card width and twelfths of the width.
+    std::map<std::tuple<int, int, int>, texture_entry> narrowed_;
+    std::map<std::pair<int, int>, pixmap> turning_pictures_;
     texture_entry title_;
     std::map<std::tuple<int, int, std::uint32_t, int, std::uint32_t, int>, texture_entry> shapes_;
     std::vector<std::pair<label_key, texture_entry>> labels_;

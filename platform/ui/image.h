@@ -22,6 +22,10 @@ public:
     void set_outline_color(color c) { outline_color_ = c; }
     bool enabled() const { return enabled_; }
     void set_enabled(bool e) { enabled_ = e; }
+    /// A panel over other controls: the whole screen is dimmed by this colour under it
+    /// (transparent: no dim).
+    color dim_behind() const { return dim_; }
+    void set_dim_behind(color c) { dim_ = c; }
 
 private:
     color color_;
@@ -29,6 +33,7 @@ private:
     bool outline_ = false;
     color outline_color_ = colors::black;
     bool enabled_ = true;
+    color dim_ = colors::transparent;
 };
 
 }  // namespace grumkin

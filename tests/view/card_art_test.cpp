@@ -60,6 +60,74 @@ TEST_F(card_faces, every_card_has_its_own_face_in_its_suits_colour_with_a_large_
     EXPECT_NE(digest(card_art::back(width)), digest(card_art::face(1, width, *fonts)));
 }
 
+/// Rows [first, last] of ink of any colour in the box; {-1, -1} when empty.
+std::pair<int, int> ink_rows(const pixmap& p, int x0, int x1, int y0, int y1) {
+    int first = -1, last = -1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (ink(p.at(x, y)) || red_ink(p.at(x, y))) {
+                if (first < 0) first = y;
+                last = y;
+            }
+    return {first, last};
+}
+
+TEST_F(card_faces, the_ten_stands_as_tall_as_one_digit_and_every_index_reads_on_a_phone) {
+    // The user's card on a 915x412 phone is about 47 CSS pixels wide.
+    constexpr int width = 47;
+    const int m = static_cast<int>(std::lround(width * card_art::margin));
+    // The value is the index's outer part: the card's right fifth, down to the middle of the card.
+    const auto value_height = [&](int n) {
+        const pixmap p = card_art::face(n, width, *fonts);
+        const auto [first, last] = ink_rows(p, m + width * 4 / 5, m + width - 2, m + 2, m + width * 3 / 4);
+        return first < 0 ? 0 : last - first + 1;
+    };
+    const int one_digit = value_height(25);  // 7c
+    EXPECT_GE(one_digit, 12) << "a one-digit index";
+    for (int n = 37; n <= 40; ++n) EXPECT_GE(value_height(n), 0.9 * one_digit) << "10, card " << n;
+    for (int n = 1; n <= 48; ++n) EXPECT_GE(value_height(n), 12) << "card " << n;
+}
+
+TEST_F(card_faces, the_corner_index_and_the_centre_art_are_apart) {
+    constexpr int width = 90;
+    const int m = static_cast<int>(std::lround(width * card_art::margin));
+    const int height = card_art::picture_height(width) - 2 * m;
+    for (int n = 1; n <= 49; ++n) {
+        const pixmap p = card_art::face(n, width, *fonts);
+        // Inside the border, rows from the top: the index, at least one clear row, then the art.
+        const int x0 = m + 4, x1 = m + width - 4;
+        bool in_index = false, gap = false, art = false;
+        int index_rows = 0;
+        for (int y = m + 3; y < m + height / 2; ++y) {
+            bool row_ink = false;
+            for (int x = x0; x < x1; ++x) row_ink = row_ink || ink(p.at(x, y)) || red_ink(p.at(x, y));
+            if (!in_index && row_ink) in_index = true;
+            if (in_index && !gap) {
+                if (row_ink) ++index_rows;
+                else gap = true;
+            } else if (gap && row_ink) {
+                art = true;
+                break;
+            }
+        }
+        if (n == 49) continue;  // the grumkin's field starts under its star index, checked by eye
+        EXPECT_TRUE(gap && art) << "card " << n;
+        EXPECT_LE(index_rows, width * 36 / 100) << "card " << n << ": the index runs into the art";
+    }
+}
+
+TEST_F(card_faces, the_grumkin_is_a_card_of_its_own_colour) {
+    constexpr int width = 90;
+    const auto purple = [](color c) { return c.a > 200 && c.b > c.g + 60 && c.r > c.g + 30; };
+    const auto share = [&](const pixmap& p) {
+        int n = 0;
+        for (const color c : p.pixels) n += purple(c);
+        return static_cast<double>(n) / static_cast<double>(p.pixels.size());
+    };
+    EXPECT_GT(share(card_art::face(49, width, *fonts)), 0.2);
+    for (int n = 1; n <= 48; ++n) EXPECT_LT(share(card_art::face(n, width, *fonts)), 0.02) << n;
+}
+
 TEST(felt, is_opaque_green_and_darker_at_the_edges) {
     const pixmap f = card_art::felt(320, 180);
     for (const color c : f.pixels) ASSERT_EQ(c.a, 255);

@@ -116,8 +116,10 @@ TEST_F(painted_table, the_picture_signature_changes_exactly_when_the_picture_wou
     const std::string score_text = score->text();
     const change_case cases[] = {
         {"a card moves", [&] { c.set_position(home + vec3{0.1f, 0, 0}); }, [&] { c.set_position(home); }},
-        {"the player's turn ends", [] { card_state::stop_playing = true; }, [] { card_state::stop_playing = false; }},
-        {"a card turns over", [&] { c.rotate_z(180); }, [&] { c.rotate_z(180); }},
+        // The turn marks and a card's turn are read from the table in the frame's update.
+        {"the player's turn ends", [&] { card_state::stop_playing = true; platform.step(1); },
+         [&] { card_state::stop_playing = false; platform.step(1); }},
+        {"a card turns over", [&] { c.rotate_z(180); platform.step(1); }, [&] { c.rotate_z(180); platform.step(40); }},
         {"a control is pressed", [&] { pass->set_pressed(true); }, [&] { pass->set_pressed(false); }},
         {"a label's text", [&] { score->set_text("Loses 9"); }, [&] { score->set_text(score_text); }},
         {"a panel opens", [&] { platform.current().find(game_scene_names::pause_panel)->set_active(true); },

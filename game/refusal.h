@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace grumkin {
+
+/// Why the user's last touch or pass was refused, so the table can say it in words.
+enum class refusal_kind {
+    none,
+    draw_before_pass,   // the pass came before the turn's draw from seat "b"
+    drawn_this_turn,    // a second card of seat "b" in one turn
+    pair_first,         // a draw with 13 cards held
+    wait_for_seats,     // a touch or pass while the computer seats play
+    not_a_pair,         // an own card of another value while one is selected
+    draw_from_right,    // a card of a seat the user does not draw from
+    wait_for_pair,      // a touch while the user's pair waits to be discarded
+};
+
+/// The refusal raised last, as a flag: the rules raise it where they refuse, the table's hint
+/// takes it in its frame update and sets it back to none.
+class refusal {
+public:
+    static inline refusal_kind raised = refusal_kind::none;
+
+    /// The kind for a refused touch on a card of `owner` that is not the user's own.
+    static refusal_kind for_card_owner(const std::string& owner) {
+        if (owner == "b") return refusal_kind::drawn_this_turn;
+        if (owner == "c" || owner == "d") return refusal_kind::draw_from_right;
+        return refusal_kind::not_a_pair;
+    }
+};
+
+}  // namespace grumkin

@@ -1,0 +1,65 @@
+#include "scenes/refusal_hint.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
+#include "text/arabic_text.h"
+
+namespace grumkin {
+
+ui_text_id refusal_hint::text_of(refusal_kind kind) {
+    switch (kind) {
+        case refusal_kind::draw_before_pass: return ui_text_id::hint_draw_before_pass;
+        case refusal_kind::drawn_this_turn: return ui_text_id::hint_drawn_this_turn;
+        case refusal_kind::pair_first: return ui_text_id::hint_pair_first;
+        case refusal_kind::wait_for_seats: return ui_text_id::hint_wait_for_seats;
+        case refusal_kind::not_a_pair: return ui_text_id::hint_not_a_pair;
+        case refusal_kind::draw_from_right: return ui_text_id::hint_draw_from_right;
+        case refusal_kind::wait_for_pair:
+        case refusal_kind::none: break;
+    }
+    return ui_text_id::hint_wait_for_pair;
+}
+
+void refusal_hint::update() {
+    const refusal_kind kind = refusal::raised;
+    refusal::raised = refusal_kind::none;
+    if (!box) return;
+    if (kind != refusal_kind::none) {
+        shown_ = kind;
+        left_ = shown_seconds;
+        if (auto* text = box->get_component<ArabicText>()) text->Text = std::string(arabic_ui_text(text_of(kind)));
+        const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
+        place_near(touch_point.value_or(vec2{screen.x * 0.5f, screen.y * 0.62f}));
+        box->set_active(true);
+        return;
+    }
+    if (shown_ == refusal_kind::none) return;
+    left_ -= engine::get().unscaled_delta_time();
+    if (left_ <= 0.0f) {
+        shown_ = refusal_kind::none;
+        box->set_active(false);
+    }
+}
+
+void refusal_hint::place_near(vec2 point) {
+    auto* r = box->get_component<rect_transform>();
+    if (!r) return;
+    const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
+    const vec2 size = r->size_delta();
+    constexpr float margin = 6.0f, lift = 44.0f;
+    // Above the finger, which would hide a hint under it; below it near the top edge.
+    float y = point.y - lift - size.y * 0.5f;
+    if (y - size.y * 0.5f < margin) y = point.y + lift + size.y * 0.5f;
+    const float x = std::clamp(point.x, size.x * 0.5f + margin, std::max(size.x * 0.5f + margin, screen.x - size.x * 0.5f - margin));
+    y = std::clamp(y, size.y * 0.5f + margin, std::max(size.y * 0.5f + margin, screen.y - size.y * 0.5f - margin));
+    r->set_anchors({0, 0}, {0, 0});
+    r->set_pivot({0.5f, 0.5f});
+    r->set_anchored_position({x, y});
+}
+
+}  // namespace grumkin

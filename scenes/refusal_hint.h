@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+
+#include "game/refusal.h"
+#include "platform/component.h"
+#include "platform/ui/vec2.h"
+#include "text/ui_texts.h"
+
+namespace grumkin {
+
+class ArabicText;
+class game_object;
+
+namespace game_scene_names {
+inline constexpr const char* hint = "refusal_hint";
+inline constexpr const char* hint_box = "refusal_hint_box";
+}  // namespace game_scene_names
+
+/// Says in words why a touch was refused: takes the refusal the rules raised, and shows its short
+/// Arabic hint near where the user touched for about two seconds. One hint at a time: a new
+/// refusal replaces the one shown. The log line and the wrong-click cue are the rules' own.
+class refusal_hint final : public component {
+public:
+    /// Real seconds a hint stays up.
+    static constexpr float shown_seconds = 2.0f;
+    /// Where the last press went down, in layout points; set by the window's input.
+    static inline std::optional<vec2> touch_point;
+
+    /// The box with the hint's label, hidden between hints; set by the scene.
+    game_object* box = nullptr;
+
+    void update() override;
+
+    static ui_text_id text_of(refusal_kind kind);
+    /// The refusal the box shows now; none while it is hidden.
+    refusal_kind shown() const { return shown_; }
+
+private:
+    void place_near(vec2 point);
+
+    refusal_kind shown_ = refusal_kind::none;
+    float left_ = 0.0f;
+};
+
+}  // namespace grumkin

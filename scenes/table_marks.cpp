@@ -1,0 +1,207 @@
+#include "scenes/table_marks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "game/card_state.h"
+#include "platform/camera.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
+#include "results/audioscript.h"
+#include "results/results_scene.h"
+#include "scenes/game_scene.h"
+#include "scenes/ui_builder.h"
+#include "table/seat_layout.h"
+
+namespace grumkin {
+
+namespace {
+constexpr color lit_back{250, 214, 90, 235};
+constexpr color lit_text{30, 24, 8, 255};
+}  // namespace
+
+void table_marks::start() {
+    for (int seat = 0; seat < 4; ++seat)
+        if (!score_labels[seat]) score_labels[seat] = owning_scene().find(results_names::scores[seat]);
+    last_owner_ = card_state::card_owner;
+    last_pass_ = card_state::pass_clicked;
+    update();
+}
+
+int table_marks::loser_seat() const {
+    if (!card_state::game_ended) return no_seat;
+    const auto seat = seat_layout::seat_index(audioscript::loser_is);
+    return seat ? *seat : no_seat;
+}
+
+void table_marks::update() {
+    const auto& owner = card_state::card_owner;
+    // A pass the rules took hands the turn to seat "d"; after that a seat's turn shows by what it
+    // does first: laying out a pair from its row, or a card arriving from its giver.
+    if (card_state::pass_clicked != last_pass_) {
+        last_pass_ = card_state::pass_clicked;
+        computer_ = 3;
+    }
+    for (int n = 0; n < card_state::card_count; ++n) {
+        const auto from = seat_layout::seat_index(last_owner_[n]);
+        const auto to = seat_layout::seat_index(owner[n]);
+        if (from && *from != 0 && (owner[n] == "pair_a" || owner[n] == "pair_b")) computer_ = *from;
+        if (to && *to != 0 && (!from || *from != *to) && last_owner_[n] != "nomad") computer_ = *to;
+    }
+    last_owner_ = owner;
+
+    bool dealt = true;
+    std::array<int, 4> held{};
+    for (const auto& o : owner) {
+        dealt = dealt && o != "nomad";
+        if (const auto seat = seat_layout::seat_index(o)) ++held[*seat];
+    }
+    if (card_state::pairing_a_moved) ++held[0];  // the selected card is still the user's
+
+    if (!card_state::stop_playing) computer_ = no_seat;
+    if (!dealt || card_state::game_ended)
+        on_turn_ = no_seat;
+    else
+        on_turn_ = computer_ != no_seat ? computer_ : 0;
+    draw_due_ = on_turn_ == 0 && !card_state::stop_playing && card_state::can_borrow_one && held[1] > 0;
+    for (int seat = 0; seat < 4; ++seat) out_[seat] = dealt && held[seat] == 0;
+
+    for (int seat = 0; seat < 4; ++seat) {
+        if (game_object* o = score_labels[seat]) {
+            const bool lit = seat == on_turn_ || seat == loser_seat();
+            if (auto* back = o->get_component<image>()) back->set_fill(lit ? lit_back : ui_look::score_back);
+            if (auto* l = o->get_component<label>()) l->set_text_color(lit ? lit_text : colors::white);
+        }
+        if (game_object* tag = out_tags[seat]) tag->set_active(out_[seat]);
+    }
+    place_labels();
+    if (loser_seat() != no_seat) place_result_box();
+}
+
+void table_marks::place_result_box() {
+    game_object* box = owning_scene().find(game_scene_names::result_box_name);
+    auto* r = box ? box->get_component<rect_transform>() : nullptr;
+    const camera* cam = camera::main(owning_scene());
+    if (!r || !cam) return;
+    const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
+    const auto band = row_band(*cam, loser_seat(), screen);
+    if (!band) return;
+    // The box moves off the loser's row, so the grumkin shows where it lies.
+    const vec2 size = r->size_delta();
+    vec2 offset{};
+    const float room = 8.0f;
+    const rect centred{(screen.x - size.x) * 0.5f, (screen.y - size.y) * 0.5f, size.x, size.y};
+    const float top = band->y, bottom = band->y + band->h, left = band->x, right = band->x + band->w;
+    switch (loser_seat()) {
+        case 0: offset.y = std::min(0.0f, top - room - (centred.y + size.y)); break;
+        case 2: offset.y = std::max(0.0f, bottom + room - centred.y); break;
+        case 1: offset.x = std::min(0.0f, left - room - (centred.x + size.x)); break;
+        default: offset.x = std::max(0.0f, right + room - centred.x); break;
+    }
+    // Never off the screen: a box that cannot clear the row covers as little of it as it can.
+    offset.x = std::clamp(offset.x, -centred.x, centred.x);
+    offset.y = std::clamp(offset.y, -centred.y, centred.y);
+    r->set_anchored_position(offset);
+}
+
+std::optional<rect> table_marks::row_band(const camera& cam, int seat, vec2 screen) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) {
+        const vec3 p = *seat_layout::slot_point(seat, slot);
+        for (const float dx : {-0.5f, 0.5f})
+            for (const float dy : {-0.5f, 0.5f}) {
+                const auto q = cam.project({p.x + dx * card_size.x, p.y + dy * card_size.y, p.z}, screen);
+                if (!q) return std::nullopt;
+                x0 = std::min(x0, q->point.x);
+                x1 = std::max(x1, q->point.x);
+                y0 = std::min(y0, q->point.y);
+                y1 = std::max(y1, q->point.y);
+            }
+    }
+    return rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+namespace {
+bool overlaps(const rect& a, const rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+rect around(vec2 centre, vec2 size) { return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y}; }
+}  // namespace
+
+void table_marks::place_labels() {
+    const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
+    if (screen.x <= 0 || screen.y <= 0 || (screen.x == placed_for_.x && screen.y == placed_for_.y)) return;
+    const camera* cam = camera::main(owning_scene());
+    if (!cam) return;
+    placed_for_ = screen;
+    constexpr float gap = 6.0f, margin = 4.0f;
+    std::array<rect, 4> bands{};
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto band = row_band(*cam, seat, screen);
+        if (!band) return;
+        bands[seat] = *band;
+    }
+    // What a label must leave uncovered: every row, the pairing spots and the controls.
+    std::vector<rect> taken(bands.begin(), bands.end());
+    for (const char* spot : {"pair_a", "pair_b"})
+        if (const auto p = seat_layout::spot_point(spot)) {
+            const auto a = cam->project({p->x - card_size.x * 0.5f, p->y - card_size.y * 0.5f, p->z}, screen);
+            const auto b = cam->project({p->x + card_size.x * 0.5f, p->y + card_size.y * 0.5f, p->z}, screen);
+            if (a && b)
+                taken.push_back({std::min(a->point.x, b->point.x), std::min(a->point.y, b->point.y), std::fabs(b->point.x - a->point.x),
+                                 std::fabs(b->point.y - a->point.y)});
+        }
+    for (const char* control : {game_scene_names::pass_control, game_scene_names::pause_control})
+        if (const game_object* o = owning_scene().find(control))
+            if (const auto* r = o->get_component<rect_transform>()) taken.push_back(r->screen_rect());
+
+    const auto fits = [&](const rect& r) {
+        if (r.x < margin || r.y < margin || r.x + r.w > screen.x - margin || r.y + r.h > screen.y - margin) return false;
+        for (const rect& t : taken)
+            if (overlaps(r, t)) return false;
+        return true;
+    };
+    const auto put = [&](game_object* o, vec2 centre) {
+        auto* r = o ? o->get_component<rect_transform>() : nullptr;
+        if (!r) return;
+        const vec2 size = r->size_delta();
+        centre.x = std::clamp(centre.x, size.x * 0.5f + margin, std::max(size.x * 0.5f + margin, screen.x - size.x * 0.5f - margin));
+        centre.y = std::clamp(centre.y, size.y * 0.5f + margin, std::max(size.y * 0.5f + margin, screen.y - size.y * 0.5f - margin));
+        r->set_anchors({0, 0}, {0, 0});
+        r->set_pivot({0.5f, 0.5f});
+        r->set_anchored_position(centre);
+    };
+    for (int seat = 0; seat < 4; ++seat) {
+        const rect b = bands[seat];
+        auto* r = score_labels[seat] ? score_labels[seat]->get_component<rect_transform>() : nullptr;
+        const vec2 size = r ? r->size_delta() : vec2{120, 30};
+        const float above = b.y - size.y * 0.5f - gap, below = b.y + b.h + size.y * 0.5f + gap;
+        const float left = b.x - size.x * 0.5f - gap, right = b.x + b.w + size.x * 0.5f + gap;
+        const float first_x = b.x + b.w - size.x * 0.5f, last_x = b.x + size.x * 0.5f, mid_x = b.x + b.w * 0.5f;
+        const float mid_y = b.y + b.h * 0.5f;
+        // Beside the row, where no cards or controls lie; the first place that is free wins.
+        std::vector<vec2> places;
+        switch (seat) {
+            case 0: places = {{first_x, above}, {last_x, above}, {left, mid_y}, {right, mid_y}}; break;
+            case 1: places = {{mid_x, below}, {mid_x, above}, {left, mid_y}, {right, mid_y}}; break;
+            case 2: places = {{mid_x, below}, {first_x, below}, {last_x, below}, {left, mid_y}, {right, mid_y}}; break;
+            default: places = {{mid_x, above}, {left, mid_y}, {mid_x, below}, {right, mid_y}}; break;
+        }
+        vec2 at = places.front();
+        for (const vec2 p : places)
+            if (fits(around(p, size))) {
+                at = p;
+                break;
+            }
+        put(score_labels[seat], at);
+        taken.push_back(around(at, size));
+        put(out_tags[seat], {mid_x, mid_y});
+    }
+}
+
+}  // namespace grumkin

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/control.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
+#include "scenes/table_camera.h"
+#include "scenes/table_marks.h"
+#include "results/results_scene.h"
+#include "table/seat_layout.h"
+#include "tests/menus/menu_fixture.h"
+
+namespace grumkin {
+namespace {
+
+// A window smaller than 800x480 points shows the layout scaled down, as the window does.
+float points_per_layout_point(float w, float h) { return std::min({1.0f, w / 800.0f, h / 480.0f}); }
+
+std::string str(const rect& r) {
+    return "{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + ", " + std::to_string(r.h) + "}";
+}
+
+bool overlap(const rect& a, const rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+/// Where a card resting in `slot` of `seat` is drawn on a screen of `screen` layout points.
+rect card_rect(const camera& cam, int seat, int slot, vec2 screen) {
+    const vec3 p = *seat_layout::slot_point(seat, slot);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const float dx : {-0.5f, 0.5f})
+        for (const float dy : {-0.5f, 0.5f}) {
+            const auto q = cam.project({p.x + dx * card_size.x, p.y + dy * card_size.y, p.z}, screen);
+            x0 = std::min(x0, q->point.x);
+            x1 = std::max(x1, q->point.x);
+            y0 = std::min(y0, q->point.y);
+            y1 = std::max(y1, q->point.y);
+        }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+const std::array<std::array<int, 2>, 13> sizes{{{740, 360}, {800, 480}, {844, 390}, {915, 412}, {1000, 560}, {1024, 768},
+                                                {1280, 600}, {1280, 720}, {1366, 768}, {1600, 1200}, {1920, 1080},
+                                                {2560, 1080}, {2560, 1440}}};
+
+TEST(table_sizes, no_seats_cards_lie_on_another_seats_at_any_size) {
+    scene table("sizes");
+    build_table_camera(table);
+    const camera& cam = *camera::main(table);
+    for (const auto& [w, h] : sizes) {
+        const float k = points_per_layout_point(static_cast<float>(w), static_cast<float>(h));
+        const vec2 screen{w / k, h / k};
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::array<std::vector<rect>, 4> cards;
+        for (int seat = 0; seat < 4; ++seat)
+            for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) cards[seat].push_back(card_rect(cam, seat, slot, screen));
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j)
+                for (std::size_t a = 0; a < cards[i].size(); ++a)
+                    for (std::size_t b = 0; b < cards[j].size(); ++b)
+                        EXPECT_FALSE(overlap(cards[i][a], cards[j][b]))
+                            << "seat " << i << " slot " << a + 1 << " " << str(cards[i][a]) << " on seat " << j << " slot " << b + 1
+                            << " " << str(cards[j][b]);
+        const rect band = *table_marks::row_band(cam, 0, screen);
+        for (const rect& r : cards[0]) {
+            EXPECT_GE(r.x, band.x - 0.01f);
+            EXPECT_GE(r.y, band.y - 0.01f);
+            EXPECT_LE(r.x + r.w, band.x + band.w + 0.01f);
+            EXPECT_LE(r.y + r.h, band.y + band.h + 0.01f);
+        }
+    }
+}
+
+class game_sizes : public testing::menu_fixture {};
+
+TEST_F(game_sizes, no_card_and_no_loss_label_lies_under_the_pass_or_pause_control_at_any_size) {
+    for (const auto& [w, h] : sizes) {
+        const float k = points_per_layout_point(static_cast<float>(w), static_cast<float>(h));
+        set_screen_size(static_cast<int>(w / k), static_cast<int>(h / k));
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        load_game();
+        platform.step(2);
+        force_update_canvases();
+        const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
+        const camera& cam = *camera::main(platform.current());
+        std::vector<rect> controls;
+        for (const char* name : {game_scene_names::pass_control, game_scene_names::pause_control})
+            controls.push_back(platform.current().find(name)->get_component<rect_transform>()->screen_rect());
+        for (int seat = 0; seat < 4; ++seat) {
+            for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot)
+                for (const rect& c : controls) EXPECT_FALSE(overlap(card_rect(cam, seat, slot, screen), c)) << seat << " " << slot;
+            const rect label = platform.current().find(results_names::scores[seat])->get_component<rect_transform>()->screen_rect();
+            for (const rect& c : controls) EXPECT_FALSE(overlap(label, c)) << "label " << seat;
+            for (int other = 0; other < 4; ++other)
+                EXPECT_FALSE(overlap(label, *table_marks::row_band(cam, other, screen))) << "label " << seat << " on row " << other;
+        }
+    }
+}
+
+class phone_browser : public testing::menu_fixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(phone_browser, every_control_and_the_users_cards_are_at_least_44_css_pixels) {
+    // A phone's browser 915x412 CSS pixels wide, showing the layout scaled down.
+    const float k = points_per_layout_point(915, 412);
+    set_screen_size(static_cast<int>(915 / k), static_cast<int>(412 / k));
+    if (std::string(GetParam()) == menu_scene_names::scene)
+        load_menu();
+    else
+        load_game();
+    for (const auto& o : platform.current().objects()) o->set_active(true);
+    platform.step(2);
+    force_update_canvases();
+    int controls = 0;
+    for (const auto& o : platform.current().objects()) {
+        const auto* r = o->get_component<rect_transform>();
+        // What a finger can press: a control, or a panel's close area; panels themselves are backs.
+        if (!r || !o->has_collider() || !o->get_component<control>()) continue;
+        ++controls;
+        const rect box = r->screen_rect();
+        EXPECT_GE(box.w * k, 44.0f) << o->name() << " " << str(box);
+        EXPECT_GE(box.h * k, 44.0f) << o->name() << " " << str(box);
+    }
+    EXPECT_GT(controls, 3);
+    if (std::string(GetParam()) == game_scene_names::scene) {
+        const camera& cam = *camera::main(platform.current());
+        const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
+        for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) {
+            const rect c = card_rect(cam, 0, slot, screen);
+            // The part of a card in row "a" that no neighbour covers is what a finger meets.
+            const rect next = slot < seat_layout::slots_per_row ? card_rect(cam, 0, slot + 1, screen) : rect{};
+            const float free_w = slot < seat_layout::slots_per_row ? std::fabs(next.x - c.x) : c.w;
+            EXPECT_GE(free_w * k, 44.0f) << "slot " << slot << " " << str(c);
+            EXPECT_GE(c.h * k, 44.0f) << "slot " << slot;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(both_scenes, phone_browser, ::testing::Values(menu_scene_names::scene, game_scene_names::scene),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace grumkin
