@@ -140,8 +140,15 @@ const scene_painter::texture_entry& scene_painter::card_picture(int number, int 
     return e;
 }
 
-const scene_painter::texture_entry& scene_painter::narrowed(int number, const texture_entry& full, int level) {
-    texture_entry& e = narrowed_[{number, full.card_pixels, level}];
+const scene_painter::texture_entry* scene_painter::narrowed(int number, const texture_entry& full, int level) {
+    const auto key = std::make_tuple(number, full.card_pixels, level);
+    auto it = narrowed_.find(key);
+    if (it == narrowed_.end()) {
+        if (narrowed_left_ <= 0) return nullptr;
+        --narrowed_left_;
+        it = narrowed_.emplace(key, texture_entry{}).first;
+    }
+    texture_entry& e = it->second;
     if (!e.id) {
         auto found = turning_pictures_.find({number, full.card_pixels});
         if (found == turning_pictures_.end()) {
@@ -155,7 +162,7 @@ const scene_painter::texture_entry& scene_painter::narrowed(int number, const te
         e = {out_.create_texture(p), p.width, p.height, 0, full.card_pixels};
     }
     e.used = draw_count_;
-    return e;
+    return &e;
 }
 
 void scene_painter::prepare_cards(vec2 screen) {
@@ -236,12 +243,21 @@ void scene_painter::draw_card(const game_object& card, const camera& cam, vec2 s
     const int number = look.face ? own : 0;
     const texture_entry* t = &card_picture(number, static_cast<int>(std::lround(width)));
     // A turning card narrows about its upright axis to its edge and widens with its other side.
+    float drawn = static_cast<float>(t->width);
     if (look.width_share < 1.0f) {
         const int level = static_cast<int>(std::lround(look.width_share * 12.0f));
         if (level <= 0) return;
-        if (level < 12) t = &narrowed(number, *t, level);
+        if (level < 12) {
+            if (const texture_entry* n = narrowed(number, *t, level)) {
+                t = n;
+                drawn = static_cast<float>(t->width);
+            } else {
+                // Its narrowed picture comes in a later frame; till then the renderer scales.
+                drawn = std::round(drawn * static_cast<float>(level) / 12.0f);
+                if (drawn < 1.0f) return;
+            }
+        }
     }
-    const float drawn = static_cast<float>(t->width);
     const float x = std::round(centre->point.x * scale - drawn * 0.5f);
     const float y = std::round(centre->point.y * scale - t->height * 0.5f);
     if (x > out.x || y > out.y || x + drawn < 0 || y + t->height < 0) return;
@@ -401,7 +417,7 @@ void scene_painter::forget_unused() {
     const std::uint64_t keep_after = draw_count_ > 2 ? draw_count_ - 2 : 0;
     // A card's turn passes through its narrowed pictures in a few frames, and the next turn (of
     // the same card, often) comes seconds later: they are kept a while.
-    const std::uint64_t keep_turns_after = draw_count_ > 600 ? draw_count_ - 600 : 0;
+    const std::uint64_t keep_turns_after = draw_count_ > 120 ? draw_count_ - 120 : 0;
     for (auto it = narrowed_.begin(); it != narrowed_.end();) {
         if (it->second.used < keep_turns_after) {
             out_.destroy_texture(it->second.id);
@@ -431,6 +447,7 @@ void scene_painter::forget_unused() {
 
 void scene_painter::draw(const scene* s, vec2 screen) {
     ++draw_count_;
+    narrowed_left_ = 1;
     const vec2 out = out_.output_size();
     const float scale = screen.x > 0.0f ? out.x / screen.x : 1.0f;
     // The felt covers the whole output, so no clear is needed under it.
