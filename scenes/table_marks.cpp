@@ -89,9 +89,15 @@ void table_marks::place_result_box() {
     const camera* cam = camera::main(owning_scene());
     if (!r || !cam) return;
     const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
-    const auto band = row_band(*cam, loser_seat(), screen);
+    auto band = row_band(*cam, loser_seat(), screen);
     if (!band) return;
-    // The box moves off the loser's row, so the grumkin shows where it lies.
+    // The box moves off the loser's row and its loss label, so the grumkin shows where it lies.
+    if (game_object* l = score_labels[loser_seat()])
+        if (const auto* lr = l->get_component<rect_transform>()) {
+            const rect a = *band, b = lr->screen_rect();
+            const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+            band = rect{x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+        }
     const vec2 size = r->size_delta();
     vec2 offset{};
     const float room = 8.0f;
