@@ -6,6 +6,7 @@
 
 #include "game/card_state.h"
 #include "platform/camera.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/ui/image.h"
@@ -30,7 +31,7 @@ void table_marks::start() {
         if (!score_labels[seat]) score_labels[seat] = owning_scene().find(results_names::scores[seat]);
     last_owner_ = card_state::card_owner;
     last_pass_ = card_state::pass_clicked;
-    update();
+    late_update();
 }
 
 int table_marks::loser_seat() const {
@@ -39,7 +40,12 @@ int table_marks::loser_seat() const {
     return seat ? *seat : no_seat;
 }
 
-void table_marks::update() {
+void table_marks::late_update() {
+    // A paused game stops play too; the marks stay as they were until it goes on.
+    if (engine::get().time_scale() == 0.0f) {
+        place_labels();
+        return;
+    }
     const auto& owner = card_state::card_owner;
     // A pass the rules took hands the turn to seat "d"; after that a seat's turn shows by what it
     // does first: laying out a pair from its row, or a card arriving from its giver.
@@ -89,9 +95,15 @@ void table_marks::place_result_box() {
     const camera* cam = camera::main(owning_scene());
     if (!r || !cam) return;
     const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
-    const auto band = row_band(*cam, loser_seat(), screen);
+    auto band = row_band(*cam, loser_seat(), screen);
     if (!band) return;
-    // The box moves off the loser's row, so the grumkin shows where it lies.
+    // The box moves off the loser's row and its loss label, so the grumkin shows where it lies.
+    if (game_object* l = score_labels[loser_seat()])
+        if (const auto* lr = l->get_component<rect_transform>()) {
+            const rect a = *band, b = lr->screen_rect();
+            const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+            band = rect{x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+        }
     const vec2 size = r->size_delta();
     vec2 offset{};
     const float room = 8.0f;

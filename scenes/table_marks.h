@@ -33,7 +33,8 @@ public:
     std::array<game_object*, 4> out_tags{};
 
     void start() override;
-    void update() override;
+    /// After the frame's timed steps, so a turn handed over in this frame shows in its picture.
+    void late_update() override;
 
     /// Seat index (0 "a" to 3 "d") whose turn it is; no_seat before the deal and after the end.
     int seat_on_turn() const { return on_turn_; }

@@ -204,15 +204,16 @@ pixmap face(int number, int card_pixels, font_renderer& fonts) {
         glyphs_at(p, fonts, "\u2605", false, cx, cy, u * 0.58f, u * 0.58f, court_gold);
         glyphs_at(p, fonts, "\u263B", false, cx, cy + u * 0.015f, u * 0.2f, u * 0.2f, grumkin_ink);
     } else if (value >= 11) {
-        // The court: a framed figure (a knight for the jack, a crowned queen) over the suit.
-        fill_rounded_rect(p, art_left, art_top, art_right - art_left, art_bottom - art_top, b.r * 0.6f, court_field);
-        stroke_rounded_rect(p, art_left, art_top, art_right - art_left, art_bottom - art_top, b.r * 0.6f,
-                            std::max(1.0f, u * 0.025f), court_gold);
+        // The court: a framed figure (a knight for the jack, a crowned queen) over the suit, the
+        // frame as wide as the pips' columns reach.
+        const float fl = b.x + u * 0.13f, fw = b.w - u * 0.26f, fhgt = art_bottom - art_top;
+        fill_rounded_rect(p, fl, art_top, fw, fhgt, b.r * 0.6f, court_field);
+        stroke_rounded_rect(p, fl, art_top, fw, fhgt, b.r * 0.6f, std::max(1.0f, u * 0.025f), court_gold);
         const char* figure = value == 11 ? "\u265E" : "\u265B";
-        const float fh = (art_bottom - art_top) * 0.52f;
-        glyphs_at(p, fonts, figure, false, cx, art_top + (art_bottom - art_top) * 0.38f, (art_right - art_left) * 0.8f, fh, ink);
-        const float ps = (art_bottom - art_top) * 0.2f;
-        glyphs_at(p, fonts, suit, false, cx, art_bottom - ps * 0.85f, ps, ps, ink);
+        const float fh = fhgt * 0.62f;
+        glyphs_at(p, fonts, figure, false, cx, art_top + fhgt * 0.4f, fw * 0.8f, fh, ink);
+        const float ps = fhgt * 0.2f;
+        glyphs_at(p, fonts, suit, false, cx, art_bottom - ps * 0.8f, ps, ps, ink);
     } else {
         draw_pips(p, fonts, suit, value, art_left, art_top, art_right - art_left, art_bottom - art_top, u, ink);
     }

@@ -20,6 +20,7 @@
 #include "scenes/table_camera.h"
 #include "table/seat_layout.h"
 #include "view/card_art.h"
+#include "view/painter_detail.h"
 #include "view/pixmap_draw.h"
 
 namespace grumkin {
@@ -27,18 +28,6 @@ namespace grumkin {
 namespace {
 
 constexpr color bars{8, 30, 16, 255};
-constexpr double size_step = 1.06;
-constexpr color turn_light{255, 236, 150, 60};
-constexpr color turn_edge{255, 226, 120, 230};
-constexpr color draw_light{150, 205, 255, 46};
-constexpr color draw_edge{150, 205, 255, 230};
-constexpr color loser_light{255, 120, 96, 70};
-constexpr color loser_edge{255, 132, 104, 255};
-
-const table_marks* marks_of(const scene& s) {
-    const game_object* o = s.find(game_scene_names::marks);
-    return o ? o->get_component<table_marks>() : nullptr;
-}
 constexpr color toggle_on{46, 110, 62, 255};
 constexpr color toggle_off{255, 255, 255, 255};
 constexpr color toggle_edge{90, 90, 90, 255};
@@ -50,28 +39,6 @@ std::uint32_t pack(color c) {
 
 color darker(color c, float k) {
     return {static_cast<std::uint8_t>(c.r * k), static_cast<std::uint8_t>(c.g * k), static_cast<std::uint8_t>(c.b * k), c.a};
-}
-
-bool is_world_object(const game_object& o) {
-    return o.has_collider() && o.collider_size().x > 0.0f && !o.get_component<rect_transform>();
-}
-
-/// The side a card shows now and its drawn width's share: its turn as the rules left it, played
-/// out by its card_turn; once the game is over the grumkin lies face up.
-struct card_look {
-    bool face;
-    float width_share;
-};
-card_look look_of(const game_object& o, int number) {
-    if (card_state::game_ended && number == card_state::grumkin_card) return {true, 1.0f};
-    if (const auto* t = o.get_component<card_turn>()) return {t->face_shown(), t->width_share()};
-    return {card_turn::face_up(o.rotation_z()), 1.0f};
-}
-
-int card_number_of(const game_object& o) {
-    for (int n = 1; n <= card_state::card_count; ++n)
-        if (card_state::card_name[n - 1] == o.name()) return n;
-    return 0;
 }
 
 struct hasher {
@@ -92,6 +59,33 @@ struct hasher {
 
 }  // namespace
 
+namespace painter_detail {
+
+bool is_world_object(const game_object& o) {
+    return o.has_collider() && o.collider_size().x > 0.0f && !o.get_component<rect_transform>();
+}
+
+card_look look_of(const game_object& o, int number) {
+    if (card_state::game_ended && number == card_state::grumkin_card) return {true, 1.0f};
+    if (const auto* t = o.get_component<card_turn>()) return {t->face_shown(), t->width_share()};
+    return {card_turn::face_up(o.rotation_z()), 1.0f};
+}
+
+int card_number_of(const game_object& o) {
+    for (int n = 1; n <= card_state::card_count; ++n)
+        if (card_state::card_name[n - 1] == o.name()) return n;
+    return 0;
+}
+
+const table_marks* marks_of(const scene& s) {
+    const game_object* o = s.find(game_scene_names::marks);
+    return o ? o->get_component<table_marks>() : nullptr;
+}
+
+}  // namespace painter_detail
+
+using namespace painter_detail;
+
 scene_painter::scene_painter(renderer& out, font_renderer& fonts) : out_(out), fonts_(fonts) {}
 
 scene_painter::~scene_painter() {
@@ -110,142 +104,6 @@ void scene_painter::draw_felt(vec2 out) {
         felt_ = {out_.create_texture(card_art::felt(w, h)), w, h, 0};
     }
     out_.draw_texture(felt_.id, {0, 0, out.x, out.y});
-}
-
-const scene_painter::texture_entry& scene_painter::card_picture(int number, int card_pixels) {
-    // Sizes in steps of 6 %: a card is drawn at its picture's own size, which the software renderer
-    // copies without scaling; a resting card shows at most 3 % off its projected size.
-    const int step = static_cast<int>(std::lround(std::log(std::max(card_pixels, 12)) / std::log(size_step)));
-    auto found = cards_.find({number, step});
-    if (found == cards_.end() && !making_) {
-        // A card between its made sizes (gliding, or a back in another row) borrows the nearest one
-        // a step or two away rather than adding a picture for every size it passes through.
-        for (int d : {1, -1, 2, -2}) {
-            found = cards_.find({number, step + d});
-            if (found != cards_.end()) break;
-        }
-    }
-    if (found != cards_.end()) {
-        found->second.used = draw_count_;
-        return found->second;
-    }
-    texture_entry& e = cards_[{number, step}];
-    if (!e.id) {
-        const int px = static_cast<int>(std::lround(std::pow(size_step, step)));
-        const pixmap p = number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px);
-        e = {out_.create_texture(p), p.width, p.height, 0, px};
-        ++card_pictures_made_;
-    }
-    e.used = draw_count_;
-    return e;
-}
-
-const scene_painter::texture_entry& scene_painter::narrowed(int number, const texture_entry& full, int level) {
-    texture_entry& e = narrowed_[{number, full.card_pixels, level}];
-    if (!e.id) {
-        auto found = turning_pictures_.find({number, full.card_pixels});
-        if (found == turning_pictures_.end()) {
-            const int px = full.card_pixels;
-            found = turning_pictures_.emplace(std::make_pair(number, px), number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px)).first;
-        }
-        const pixmap& src = found->second;
-        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.width) * level / 12.0f)));
-        pixmap p(w, src.height);
-        blit_scaled(p, src, 0, 0, static_cast<float>(w), static_cast<float>(src.height));
-        e = {out_.create_texture(p), p.width, p.height, 0, full.card_pixels};
-    }
-    e.used = draw_count_;
-    return e;
-}
-
-void scene_painter::prepare_cards(vec2 screen) {
-    making_ = true;
-    scene table("prepare");
-    build_table_camera(table);
-    const camera& cam = *camera::main(table);
-    const float scale = screen.x > 0.0f ? out_.output_size().x / screen.x : 1.0f;
-    const auto width_at = [&](vec3 p) {
-        const auto l = cam.project(p - vec3{card_size.x * 0.5f, 0, 0}, screen);
-        const auto r = cam.project(p + vec3{card_size.x * 0.5f, 0, 0}, screen);
-        return l && r ? static_cast<int>(std::lround(std::fabs(r->point.x - l->point.x) * scale)) : 0;
-    };
-    for (int seat = 0; seat < 4; ++seat)
-        for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) card_picture(0, width_at(*seat_layout::slot_point(seat, slot)));
-    // Faces at the size of row "a"'s middle and of the spots; the rest of the row borrows them.
-    for (const vec3 p : {*seat_layout::slot_point(0, 7), *seat_layout::spot_point("pair_a")}) {
-        const int w = width_at(p);
-        for (int n = 1; n <= card_state::card_count; ++n) card_picture(n, w);
-    }
-    making_ = false;
-}
-
-void scene_painter::draw_row_mark(const camera& cam, int seat, vec2 screen, float scale, color fill, color edge) {
-    const auto band = table_marks::row_band(cam, seat, screen);
-    if (!band) return;
-    // A little light around the cards, so the glow shows beyond the row's edge.
-    const float pad = 7.0f;
-    const float x0 = (band->x - pad) * scale, y0 = (band->y - pad) * scale;
-    const int w = static_cast<int>(std::lround((band->w + 2 * pad) * scale)), h = static_cast<int>(std::lround((band->h + 2 * pad) * scale));
-    if (w <= 0 || h <= 0) return;
-    const float radius = std::min(16.0f * scale, std::min(w, h) * 0.3f);
-    const texture_entry& mark = shape(w, h, fill, true, true, edge, radius);
-    out_.draw_texture(mark.id, {std::round(x0), std::round(y0), static_cast<float>(w), static_cast<float>(h)});
-}
-
-void scene_painter::draw_turn_marks(const scene& s, const camera& cam, vec2 screen, float scale) {
-    const table_marks* marks = marks_of(s);
-    if (!marks) return;
-    if (const int seat = marks->seat_on_turn(); seat != table_marks::no_seat)
-        draw_row_mark(cam, seat, screen, scale, turn_light, turn_edge);
-    if (marks->draw_due()) draw_row_mark(cam, 1, screen, scale, draw_light, draw_edge);
-}
-
-void scene_painter::draw_end_marks(const scene& s, vec2 screen, float scale) {
-    // Over the result panel's dim: the loser's row and the grumkin lying in it.
-    const camera* cam = camera::main(s);
-    const table_marks* marks = marks_of(s);
-    if (!cam || !marks || marks->loser_seat() == table_marks::no_seat) return;
-    draw_row_mark(*cam, marks->loser_seat(), screen, scale, loser_light, loser_edge);
-    const game_object* grumkin = s.find(card_state::card_name[card_state::grumkin_card - 1]);
-    if (grumkin && grumkin->active_in_hierarchy()) draw_card(*grumkin, *cam, screen, scale);
-}
-
-void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, float scale) {
-    std::vector<const game_object*> cards;
-    for (const auto& o : s.objects())
-        if (is_world_object(*o) && o->active_in_hierarchy()) cards.push_back(o.get());
-    if (cards.empty()) return;
-    // Farther planes first; at equal depth the later object lies on top, as picking has it.
-    std::stable_sort(cards.begin(), cards.end(),
-                     [](const game_object* a, const game_object* b) { return a->position().z > b->position().z; });
-    for (const game_object* card : cards) draw_card(*card, cam, screen, scale);
-}
-
-void scene_painter::draw_card(const game_object& card, const camera& cam, vec2 screen, float scale) {
-    const vec2 out = out_.output_size();
-    const vec3 p = card.position();
-    const vec2 size = card.collider_size();
-    const auto centre = cam.project(p, screen);
-    const auto left = cam.project(p - vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
-    const auto right = cam.project(p + vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
-    if (!centre || !left || !right) return;
-    const float width = std::fabs(right->point.x - left->point.x) * scale;
-    if (width < 2.0f) return;
-    const int own = card_number_of(card);
-    const card_look look = look_of(card, own);
-    const int number = look.face ? own : 0;
-    const texture_entry* t = &card_picture(number, static_cast<int>(std::lround(width)));
-    // A turning card narrows about its upright axis to its edge and widens with its other side.
-    if (look.width_share < 1.0f) {
-        const int level = static_cast<int>(std::lround(look.width_share * 12.0f));
-        if (level <= 0) return;
-        if (level < 12) t = &narrowed(number, *t, level);
-    }
-    const float drawn = static_cast<float>(t->width);
-    const float x = std::round(centre->point.x * scale - drawn * 0.5f);
-    const float y = std::round(centre->point.y * scale - t->height * 0.5f);
-    if (x > out.x || y > out.y || x + drawn < 0 || y + t->height < 0) return;
-    out_.draw_texture(t->id, {x, y, drawn, static_cast<float>(t->height)});
 }
 
 const scene_painter::texture_entry& scene_painter::shape(int w, int h, color fill, bool rounded, bool outline,
@@ -401,7 +259,7 @@ void scene_painter::forget_unused() {
     const std::uint64_t keep_after = draw_count_ > 2 ? draw_count_ - 2 : 0;
     // A card's turn passes through its narrowed pictures in a few frames, and the next turn (of
     // the same card, often) comes seconds later: they are kept a while.
-    const std::uint64_t keep_turns_after = draw_count_ > 600 ? draw_count_ - 600 : 0;
+    const std::uint64_t keep_turns_after = draw_count_ > 120 ? draw_count_ - 120 : 0;
     for (auto it = narrowed_.begin(); it != narrowed_.end();) {
         if (it->second.used < keep_turns_after) {
             out_.destroy_texture(it->second.id);
@@ -431,6 +289,7 @@ void scene_painter::forget_unused() {
 
 void scene_painter::draw(const scene* s, vec2 screen) {
     ++draw_count_;
+    narrowed_left_ = 1;
     const vec2 out = out_.output_size();
     const float scale = screen.x > 0.0f ? out.x / screen.x : 1.0f;
     // The felt covers the whole output, so no clear is needed under it.

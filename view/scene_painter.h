@@ -71,8 +71,9 @@ private:
     /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use.
     const texture_entry& card_picture(int number, int card_pixels);
     /// `full` (card `number`'s picture) narrowed to `level` twelfths of its width, for a card
-    /// turning over: made once per level and kept while it is drawn, so no frame scales a picture.
-    const texture_entry& narrowed(int number, const texture_entry& full, int level);
+    /// turning over: made once per level and kept a while, so that turning cards are copied, not
+    /// scaled, by the renderer. A frame makes one at most; nullptr when this one has made its one.
+    const texture_entry* narrowed(int number, const texture_entry& full, int level);
     const texture_entry& shape(int w, int h, color fill, bool rounded, bool outline, color outline_color, float radius);
     void forget_unused();
 
@@ -90,6 +91,7 @@ private:
     std::map<std::tuple<int, int, std::uint32_t, int, std::uint32_t, int>, texture_entry> shapes_;
     std::vector<std::pair<label_key, texture_entry>> labels_;
     int card_pictures_made_ = 0;
+    int narrowed_left_ = 0;  // narrowed pictures this frame may still make
     bool making_ = false;  // preparing: every size is made, none borrowed
     int label_pictures_made_ = 0;
 };

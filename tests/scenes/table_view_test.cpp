@@ -158,6 +158,22 @@ TEST_F(table_view, the_turn_mark_follows_the_turn) {
     }
 }
 
+TEST_F(table_view, the_mark_is_on_the_user_from_the_frame_the_turn_comes_back_and_stays_there_through_a_pause) {
+    settle();
+    press_pass();
+    ASSERT_TRUE(step_until([] { return !card_state::stop_playing; }, 40.0));
+    EXPECT_EQ(marks().seat_on_turn(), 0) << "in the frame the turn came back";
+    platform.tap(game_scene_names::pause_control);
+    platform.step();
+    ASSERT_TRUE(card_state::stop_playing) << "paused";
+    platform.step(10);
+    EXPECT_EQ(marks().seat_on_turn(), 0);
+    platform.tap(game_scene_names::continue_game);
+    platform.step(2);
+    EXPECT_EQ(marks().seat_on_turn(), 0);
+    EXPECT_FALSE(card_state::stop_playing);
+}
+
 TEST_F(table_view, an_empty_row_is_shown_as_out) {
     lay_out({{"a", {14, 15}}, {"c", {49, 7}}, {"d", {1}}});
     platform.step();

@@ -1,0 +1,186 @@
+#include <algorithm>
+#include <cmath>
+
+#include "game/card_state.h"
+#include "platform/camera.h"
+#include "platform/scene.h"
+#include "scenes/game_scene.h"
+#include "scenes/table_camera.h"
+#include "scenes/table_marks.h"
+#include "table/seat_layout.h"
+#include "view/card_art.h"
+#include "view/painter_detail.h"
+#include "view/pixmap_draw.h"
+#include "view/scene_painter.h"
+
+// The scene painter's table: card pictures, turning cards and the marks of the turn.
+
+namespace grumkin {
+
+namespace {
+
+constexpr double size_step = 1.06;
+constexpr color turn_light{255, 236, 150, 60};
+constexpr color turn_edge{255, 226, 120, 230};
+constexpr color draw_light{150, 205, 255, 46};
+constexpr color draw_edge{150, 205, 255, 230};
+constexpr color loser_light{255, 120, 96, 70};
+constexpr color loser_edge{255, 132, 104, 255};
+
+}  // namespace
+
+using namespace painter_detail;
+
+const scene_painter::texture_entry& scene_painter::card_picture(int number, int card_pixels) {
+    // Sizes in steps of 6 %: a card is drawn at its picture's own size, which the software renderer
+    // copies without scaling; a resting card shows at most 3 % off its projected size.
+    const int step = static_cast<int>(std::lround(std::log(std::max(card_pixels, 12)) / std::log(size_step)));
+    auto found = cards_.find({number, step});
+    if (found == cards_.end() && !making_) {
+        // A card between its made sizes (gliding, or a back in another row) borrows the nearest one
+        // a step or two away rather than adding a picture for every size it passes through.
+        for (int d : {1, -1, 2, -2}) {
+            found = cards_.find({number, step + d});
+            if (found != cards_.end()) break;
+        }
+    }
+    if (found != cards_.end()) {
+        found->second.used = draw_count_;
+        return found->second;
+    }
+    texture_entry& e = cards_[{number, step}];
+    if (!e.id) {
+        const int px = static_cast<int>(std::lround(std::pow(size_step, step)));
+        const pixmap p = number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px);
+        e = {out_.create_texture(p), p.width, p.height, 0, px};
+        ++card_pictures_made_;
+    }
+    e.used = draw_count_;
+    return e;
+}
+
+const scene_painter::texture_entry* scene_painter::narrowed(int number, const texture_entry& full, int level) {
+    const auto key = std::make_tuple(number, full.card_pixels, level);
+    auto it = narrowed_.find(key);
+    if (it == narrowed_.end()) {
+        if (narrowed_left_ <= 0) return nullptr;
+        --narrowed_left_;
+        it = narrowed_.emplace(key, texture_entry{}).first;
+    }
+    texture_entry& e = it->second;
+    if (!e.id) {
+        auto found = turning_pictures_.find({number, full.card_pixels});
+        if (found == turning_pictures_.end()) {
+            const int px = full.card_pixels;
+            found = turning_pictures_.emplace(std::make_pair(number, px), number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px)).first;
+        }
+        const pixmap& src = found->second;
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.width) * level / 12.0f)));
+        pixmap p(w, src.height);
+        blit_scaled(p, src, 0, 0, static_cast<float>(w), static_cast<float>(src.height));
+        e = {out_.create_texture(p), p.width, p.height, 0, full.card_pixels};
+    }
+    e.used = draw_count_;
+    return &e;
+}
+
+void scene_painter::prepare_cards(vec2 screen) {
+    making_ = true;
+    scene table("prepare");
+    build_table_camera(table);
+    const camera& cam = *camera::main(table);
+    const float scale = screen.x > 0.0f ? out_.output_size().x / screen.x : 1.0f;
+    const auto width_at = [&](vec3 p) {
+        const auto l = cam.project(p - vec3{card_size.x * 0.5f, 0, 0}, screen);
+        const auto r = cam.project(p + vec3{card_size.x * 0.5f, 0, 0}, screen);
+        return l && r ? static_cast<int>(std::lround(std::fabs(r->point.x - l->point.x) * scale)) : 0;
+    };
+    for (int seat = 0; seat < 4; ++seat)
+        for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) card_picture(0, width_at(*seat_layout::slot_point(seat, slot)));
+    // Faces at the size of row "a"'s middle and of the spots; the rest of the row borrows them.
+    for (const vec3 p : {*seat_layout::slot_point(0, 7), *seat_layout::spot_point("pair_a")}) {
+        const int w = width_at(p);
+        for (int n = 1; n <= card_state::card_count; ++n) card_picture(n, w);
+    }
+    making_ = false;
+}
+
+void scene_painter::draw_row_mark(const camera& cam, int seat, vec2 screen, float scale, color fill, color edge) {
+    const auto band = table_marks::row_band(cam, seat, screen);
+    if (!band) return;
+    // A little light around the cards, so the glow shows beyond the row's edge.
+    const float pad = 7.0f;
+    const float x0 = (band->x - pad) * scale, y0 = (band->y - pad) * scale;
+    const int w = static_cast<int>(std::lround((band->w + 2 * pad) * scale)), h = static_cast<int>(std::lround((band->h + 2 * pad) * scale));
+    if (w <= 0 || h <= 0) return;
+    const float radius = std::min(16.0f * scale, std::min(w, h) * 0.3f);
+    const texture_entry& mark = shape(w, h, fill, true, true, edge, radius);
+    out_.draw_texture(mark.id, {std::round(x0), std::round(y0), static_cast<float>(w), static_cast<float>(h)});
+}
+
+void scene_painter::draw_turn_marks(const scene& s, const camera& cam, vec2 screen, float scale) {
+    const table_marks* marks = marks_of(s);
+    if (!marks) return;
+    if (const int seat = marks->seat_on_turn(); seat != table_marks::no_seat)
+        draw_row_mark(cam, seat, screen, scale, turn_light, turn_edge);
+    if (marks->draw_due()) draw_row_mark(cam, 1, screen, scale, draw_light, draw_edge);
+}
+
+void scene_painter::draw_end_marks(const scene& s, vec2 screen, float scale) {
+    // Over the result panel's dim: the loser's row and the grumkin lying in it.
+    const camera* cam = camera::main(s);
+    const table_marks* marks = marks_of(s);
+    if (!cam || !marks || marks->loser_seat() == table_marks::no_seat) return;
+    draw_row_mark(*cam, marks->loser_seat(), screen, scale, loser_light, loser_edge);
+    const game_object* grumkin = s.find(card_state::card_name[card_state::grumkin_card - 1]);
+    if (grumkin && grumkin->active_in_hierarchy()) draw_card(*grumkin, *cam, screen, scale);
+}
+
+void scene_painter::draw_world(const scene& s, const camera& cam, vec2 screen, float scale) {
+    std::vector<const game_object*> cards;
+    for (const auto& o : s.objects())
+        if (is_world_object(*o) && o->active_in_hierarchy()) cards.push_back(o.get());
+    if (cards.empty()) return;
+    // Farther planes first; at equal depth the later object lies on top, as picking has it.
+    std::stable_sort(cards.begin(), cards.end(),
+                     [](const game_object* a, const game_object* b) { return a->position().z > b->position().z; });
+    for (const game_object* card : cards) draw_card(*card, cam, screen, scale);
+}
+
+void scene_painter::draw_card(const game_object& card, const camera& cam, vec2 screen, float scale) {
+    const vec2 out = out_.output_size();
+    const vec3 p = card.position();
+    const vec2 size = card.collider_size();
+    const auto centre = cam.project(p, screen);
+    const auto left = cam.project(p - vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
+    const auto right = cam.project(p + vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
+    if (!centre || !left || !right) return;
+    const float width = std::fabs(right->point.x - left->point.x) * scale;
+    if (width < 2.0f) return;
+    const int own = card_number_of(card);
+    const card_look look = look_of(card, own);
+    const int number = look.face ? own : 0;
+    const texture_entry* t = &card_picture(number, static_cast<int>(std::lround(width)));
+    // A turning card narrows about its upright axis to its edge and widens with its other side.
+    float drawn = static_cast<float>(t->width);
+    if (look.width_share < 1.0f) {
+        const int level = static_cast<int>(std::lround(look.width_share * 12.0f));
+        if (level <= 0) return;
+        if (level < 12) {
+            if (const texture_entry* n = narrowed(number, *t, level)) {
+                t = n;
+                drawn = static_cast<float>(t->width);
+            } else {
+                // Its narrowed picture comes in a later frame; till then the renderer scales.
+                drawn = std::round(drawn * static_cast<float>(level) / 12.0f);
+                if (drawn < 1.0f) return;
+            }
+        }
+    }
+    const float x = std::round(centre->point.x * scale - drawn * 0.5f);
+    const float y = std::round(centre->point.y * scale - t->height * 0.5f);
+    if (x > out.x || y > out.y || x + drawn < 0 || y + t->height < 0) return;
+    out_.draw_texture(t->id, {x, y, drawn, static_cast<float>(t->height)});
+}
+
+}  // namespace grumkin
