@@ -2,9 +2,11 @@
 
 #include "ads/arabic_script.h"
 #include "game/card_state.h"
+#include "game/refusal.h"
 #include "game/snapshot_keeper.h"
 #include "menus/pause_menu_behaviour.h"
 #include "results/audioscript.h"
+#include "scenes/refusal_hint.h"
 
 namespace grumkin {
 
@@ -19,6 +21,8 @@ void reset_process_state() {
     snapshot_keeper::last_saved.reset();
     snapshot_keeper::tables_refused = 0;
     snapshot_keeper::last_refusal.clear();
+    refusal::raised = refusal_kind::none;
+    refusal_hint::touch_point.reset();
 }
 
 }  // namespace grumkin
