@@ -80,6 +80,14 @@ public:
             router_.handle(e, screen_);
         }
         queued_.clear();
+        if (prepare_next_) {
+            prepare_next_ = false;
+            const double started = wall();
+            painter_.prepare_cards(screen_);
+            if (const scene* current = engine::get().current_scene()) open_sound(*current);
+            prepared_ = wall() - started;
+            prepared_frame_ = frames_;
+        }
 
         const double t = now();
         double dt = t - last_frame_;
@@ -113,11 +121,9 @@ public:
                 timespec ts{};
                 clock_gettime(CLOCK_REALTIME, &ts);
                 first_menu_epoch_ = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-                // The menu is up: the table's pictures are made now, not in the deal's first frame.
-                painter_.prepare_cards(screen_);
-                open_sound(*s);
-                prepared_ = wall() - start_wall_ - first_menu_;
-                prepared_frame_ = frames_;
+                // The table's pictures are made in the next iteration, not in the deal's first frame:
+                // the menu is on the screen first (a browser shows a frame only once its iteration ends).
+                prepare_next_ = true;
             }
         }
         look_at_gl_renderer_again();
@@ -293,7 +299,7 @@ private:
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
         std::printf("renderer %s: %s\n", window_->renderer_name().c_str(), choice_.reason.c_str());
-        std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up; card pictures %.1f ms\n",
+        std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up; card pictures %.1f ms, in the next iteration\n",
                     window_->renderer_name().c_str(), window_->vsync() ? " (vsync)" : "", first_picture_ * 1000.0,
                     first_menu_ * 1000.0, prepared_ * 1000.0);
         std::printf("first menu frame at %.6f s since the epoch; %d card pictures, %d label pictures made\n",
@@ -324,6 +330,7 @@ private:
     std::uint64_t prepared_frame_ = 0;
     double first_picture_ = 0.0, first_menu_ = -1.0, prepared_ = 0.0, first_menu_epoch_ = 0.0;
     bool woke_from_idle_ = false;
+    bool prepare_next_ = false;
     bool pending_taps_ = false;
     bool redraw_ = true;
     std::uint64_t drawn_ = 0;
