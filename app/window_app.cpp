@@ -166,6 +166,12 @@ public:
     }
 
     int finish() {
+#ifndef __EMSCRIPTEN__
+        // A short run still keeps what its lookup found.
+        if (lookup_ && lookup_->wait(1000))
+            remember_gl_renderer(options_.renderer_memory, display_name(), lookup_->result().value_or(""));
+        lookup_.reset();
+#endif
         int status = 0;
         if (bot_ && options_.autoplay) {
             std::printf("autoplay: %d of %d games ended\n", bot_->games_ended(), options_.games);
@@ -195,10 +201,10 @@ private:
                 source->play();
     }
 
-    /// A kept GL renderer string older than a day is looked up again once the menu is up, for the
-    /// next start (a new GPU or driver is then found).
+    /// The display's GL renderer string, when none is kept or the one kept is older than a day
+    /// (a new GPU or driver is then found), is looked up once the menu is up, for the next start.
     void look_at_gl_renderer_again() {
-        if (look_again_ && first_menu_ >= 0) {
+        if (look_again_ && first_menu_ >= 0 && !options_.renderer_memory.empty()) {
             look_again_ = false;
 #ifndef __EMSCRIPTEN__
             lookup_ = gl_renderer_lookup::start("/proc/self/exe");
@@ -353,8 +359,6 @@ std::unique_ptr<window_app> open_app(const window_run_options& options) {
     std::string error;
     renderer_choice choice{true, "headless: SDL's offscreen driver"};
     bool look_again = false;
-    std::unique_ptr<gl_renderer_lookup> lookup;
-    std::optional<std::string> gl;
 #ifdef __EMSCRIPTEN__
     choice = {false, "the browser's WebGL"};
 #else
@@ -365,11 +369,14 @@ std::unique_ptr<window_app> open_app(const window_run_options& options) {
         const auto kept = options.renderer_memory.empty() ? std::nullopt
                                                           : read_remembered_gl_renderer(options.renderer_memory, display_name());
         if (kept) {
-            if (!kept->renderer.empty()) gl = kept->renderer;
-            look_again = !kept->fresh && !options.renderer_memory.empty();
+            choice = choose_renderer(false, nullptr, kept->renderer.empty() ? std::nullopt : std::optional(kept->renderer));
+            choice.reason += " (kept from an earlier start)";
+            look_again = !kept->fresh;
         } else {
-            // Looked up beside the fonts' search; the GL driver loads in a process of its own.
-            lookup = gl_renderer_lookup::start("/proc/self/exe");
+            // Finding the string costs as much as the whole start (the GL driver loads): this start
+            // takes the renderer that is fast everywhere, and the string is looked up for the next.
+            choice = {true, "no GL renderer string kept yet (looked up for the next start)"};
+            look_again = true;
         }
     }
 #endif
@@ -378,24 +385,6 @@ std::unique_ptr<window_app> open_app(const window_run_options& options) {
         std::fprintf(stderr, "grumkin: %s\n", error.c_str());
         return nullptr;
     }
-#ifndef __EMSCRIPTEN__
-    if (!options.headless && !overridden) {
-        if (lookup) {
-            if (lookup->wait(2000)) {
-                gl = lookup->result();
-                if (!options.renderer_memory.empty())
-                    remember_gl_renderer(options.renderer_memory, display_name(), gl.value_or(""));
-                choice = choose_renderer(false, nullptr, gl);
-            } else {
-                choice = {true, "the GL renderer lookup gave no answer within 2 s"};
-            }
-            lookup.reset();
-        } else {
-            choice = choose_renderer(false, nullptr, gl);
-            if (gl) choice.reason += " (kept from an earlier start)";
-        }
-    }
-#endif
     window_options wo;
     wo.width = options.width;
     wo.height = options.height;
