@@ -80,6 +80,14 @@ public:
             router_.handle(e, screen_);
         }
         queued_.clear();
+        if (prepare_next_) {
+            prepare_next_ = false;
+            const double started = wall();
+            painter_.prepare_cards(screen_);
+            if (const scene* current = engine::get().current_scene()) open_sound(*current);
+            prepared_ = wall() - started;
+            prepared_frame_ = frames_;
+        }
 
         const double t = now();
         double dt = t - last_frame_;
@@ -113,11 +121,9 @@ public:
                 timespec ts{};
                 clock_gettime(CLOCK_REALTIME, &ts);
                 first_menu_epoch_ = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-                // The menu is up: the table's pictures are made now, not in the deal's first frame.
-                painter_.prepare_cards(screen_);
-                open_sound(*s);
-                prepared_ = wall() - start_wall_ - first_menu_;
-                prepared_frame_ = frames_;
+                // The table's pictures are made in the next iteration, not in the deal's first frame:
+                // the menu is on the screen first (a browser shows a frame only once its iteration ends).
+                prepare_next_ = true;
             }
         }
         look_at_gl_renderer_again();
@@ -162,6 +168,12 @@ public:
     }
 
     int finish() {
+#ifndef __EMSCRIPTEN__
+        // A short run still keeps what its lookup found.
+        if (lookup_ && lookup_->wait(1000))
+            remember_gl_renderer(options_.renderer_memory, display_name(), lookup_->result().value_or(""));
+        lookup_.reset();
+#endif
         int status = 0;
         if (bot_ && options_.autoplay) {
             std::printf("autoplay: %d of %d games ended\n", bot_->games_ended(), options_.games);
@@ -191,10 +203,10 @@ private:
                 source->play();
     }
 
-    /// A kept GL renderer string older than a day is looked up again once the menu is up, for the
-    /// next start (a new GPU or driver is then found).
+    /// The display's GL renderer string, when none is kept or the one kept is older than a day
+    /// (a new GPU or driver is then found), is looked up once the menu is up, for the next start.
     void look_at_gl_renderer_again() {
-        if (look_again_ && first_menu_ >= 0) {
+        if (look_again_ && first_menu_ >= 0 && !options_.renderer_memory.empty()) {
             look_again_ = false;
 #ifndef __EMSCRIPTEN__
             lookup_ = gl_renderer_lookup::start("/proc/self/exe");
@@ -295,7 +307,7 @@ private:
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
         std::printf("renderer %s: %s\n", window_->renderer_name().c_str(), choice_.reason.c_str());
-        std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up; card pictures %.1f ms\n",
+        std::printf("renderer %s%s; first picture %.1f ms, first menu frame %.1f ms after start-up; card pictures %.1f ms, in the next iteration\n",
                     window_->renderer_name().c_str(), window_->vsync() ? " (vsync)" : "", first_picture_ * 1000.0,
                     first_menu_ * 1000.0, prepared_ * 1000.0);
         std::printf("first menu frame at %.6f s since the epoch; %d card pictures, %d label pictures made\n",
@@ -326,6 +338,7 @@ private:
     std::uint64_t prepared_frame_ = 0;
     double first_picture_ = 0.0, first_menu_ = -1.0, prepared_ = 0.0, first_menu_epoch_ = 0.0;
     bool woke_from_idle_ = false;
+    bool prepare_next_ = false;
     bool pending_taps_ = false;
     bool redraw_ = true;
     std::uint64_t drawn_ = 0;
@@ -348,8 +361,6 @@ std::unique_ptr<window_app> open_app(const window_run_options& options) {
     std::string error;
     renderer_choice choice{true, "headless: SDL's offscreen driver"};
     bool look_again = false;
-    std::unique_ptr<gl_renderer_lookup> lookup;
-    std::optional<std::string> gl;
 #ifdef __EMSCRIPTEN__
     choice = {false, "the browser's WebGL"};
 #else
@@ -360,11 +371,14 @@ std::unique_ptr<window_app> open_app(const window_run_options& options) {
         const auto kept = options.renderer_memory.empty() ? std::nullopt
                                                           : read_remembered_gl_renderer(options.renderer_memory, display_name());
         if (kept) {
-            if (!kept->renderer.empty()) gl = kept->renderer;
-            look_again = !kept->fresh && !options.renderer_memory.empty();
+            choice = choose_renderer(false, nullptr, kept->renderer.empty() ? std::nullopt : std::optional(kept->renderer));
+            choice.reason += " (kept from an earlier start)";
+            look_again = !kept->fresh;
         } else {
-            // Looked up beside the fonts' search; the GL driver loads in a process of its own.
-            lookup = gl_renderer_lookup::start("/proc/self/exe");
+            // Finding the string costs as much as the whole start (the GL driver loads): this start
+            // takes the renderer that is fast everywhere, and the string is looked up for the next.
+            choice = {true, "no GL renderer string kept yet (looked up for the next start)"};
+            look_again = true;
         }
     }
 #endif
@@ -373,24 +387,6 @@ std::unique_ptr<window_app> open_app(const window_run_options& options) {
         std::fprintf(stderr, "grumkin: %s\n", error.c_str());
         return nullptr;
     }
-#ifndef __EMSCRIPTEN__
-    if (!options.headless && !overridden) {
-        if (lookup) {
-            if (lookup->wait(2000)) {
-                gl = lookup->result();
-                if (!options.renderer_memory.empty())
-                    remember_gl_renderer(options.renderer_memory, display_name(), gl.value_or(""));
-                choice = choose_renderer(false, nullptr, gl);
-            } else {
-                choice = {true, "the GL renderer lookup gave no answer within 2 s"};
-            }
-            lookup.reset();
-        } else {
-            choice = choose_renderer(false, nullptr, gl);
-            if (gl) choice.reason += " (kept from an earlier start)";
-        }
-    }
-#endif
     window_options wo;
     wo.width = options.width;
     wo.height = options.height;

@@ -45,6 +45,13 @@ EM_JS(void, grumkin_frame_end, (), {
     if (Module.grumkinMeasure) performance.measure("grumkin-frame", "grumkin-frame-start");
 });
 EM_JS(void, grumkin_measure_frames, (), { Module.grumkinMeasure = true; });
+// Steps of the start-up on the performance timeline ("grumkin-main", ...), for the first frame's
+// breakdown, and on the page's loading bar.
+EM_JS(void, grumkin_startup_mark, (const char* name), {
+    const step = UTF8ToString(name);
+    performance.mark(step);
+    if (Module.onStartupStep) Module.onStartupStep(step);
+});
 
 // main() returns once the loop is handed over, so everything the loop uses lives here.
 struct web_app {
@@ -72,6 +79,7 @@ void iterate() {
 }  // namespace
 
 int main() {
+    grumkin_startup_mark("grumkin-main");
     app = new web_app;
     engine& e = engine::get();
     install_arabic_shaper(&app->shaper);
@@ -88,6 +96,7 @@ int main() {
     if (!mounted) e.log("store: " + error + "; settings and scores are kept only until the page closes");
     app->store = std::make_unique<prefs_scope>(std::make_unique<idb_synced_store>(open_store_in(data_dir), mounted));
 
+    grumkin_startup_mark("grumkin-store");
     window_run_options options;
     options.width = grumkin_canvas_width();
     options.height = grumkin_canvas_height();
@@ -98,6 +107,7 @@ int main() {
     }
     if (page_query("measure") == "1") grumkin_measure_frames();
     app->game = open_window_steps(options);
+    grumkin_startup_mark("grumkin-window");
     if (!app->game) {
         show_page_error("the game's window could not be opened");
         return 1;

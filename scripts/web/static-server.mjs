@@ -88,7 +88,16 @@ export async function serveStatic(root, port = 0, hooks = {}) {
       'Content-Type': types[path.extname(real)] || 'application/octet-stream',
       'Content-Length': stat.size,
       'Cache-Control': 'no-cache',
+      'Last-Modified': new Date(stat.mtimeMs).toUTCString(),
     };
+    // A repeat load asks whether its copy is still good: a file unchanged since then is not sent again.
+    const since = Date.parse(req.headers['if-modified-since'] || '');
+    if (!Number.isNaN(since) && Math.floor(stat.mtimeMs / 1000) * 1000 <= since) {
+      res.writeHead(304, { 'Cache-Control': 'no-cache', 'Last-Modified': headers['Last-Modified'],
+                           ...(precompressible(real) ? { Vary: 'Accept-Encoding' } : {}) });
+      res.end();
+      return;
+    }
     const packed = await precompressed(real, stat, req.headers['accept-encoding']);
     if (packed) {
       headers['Content-Encoding'] = packed.encoding;

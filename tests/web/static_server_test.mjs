@@ -58,6 +58,15 @@ try {
     assert.deepEqual(decoded(r), c.original, what);
     if (c.file !== '/probe.txt') assert.equal(r.headers['vary'], 'Accept-Encoding', what);
   }
+  // A repeat load revalidates: unchanged since the copy it holds, the file is not sent again.
+  const first = await get(s.url('/grumkin.wasm'), 'gzip');
+  const again = await new Promise((resolve, reject) => {
+    request(s.url('/grumkin.wasm'), { headers: { 'If-Modified-Since': first.headers['last-modified'] } }, (res) => {
+      res.resume();
+      res.on('end', () => resolve(res.statusCode));
+    }).on('error', reject).end();
+  });
+  assert.equal(again, 304);
   const wasmType = await get(s.url('/grumkin.wasm'), 'br');
   assert.equal(wasmType.headers['content-type'], 'application/wasm', 'the type of the file, not of its copy');
   assert.deepEqual([...acceptedEncodings(' GZIP ;q=1, br;q=0')], ['gzip']);
