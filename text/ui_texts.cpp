@@ -42,7 +42,7 @@ constexpr std::array<ui_text_entry, 26> catalogue{{
     {ui_text_id::interstitial_ad, "interstitial_ad", "إعلان"},
     {ui_text_id::rewarded_ad, "rewarded_ad", "شاهد الإعلان حتى نهايته لتبدأ لعبة جديدة"},
     {ui_text_id::record_not_kept, "record_not_kept", "لن يُحفظ سجل نتائجك على هذا الجهاز."},
-    {ui_text_id::record_read_only, "record_read_only", "لا يمكن الحفظ على هذا الجهاز: يظهر سجل نتائجك السابق ولن يُحدَّث."},
+    {ui_text_id::record_read_only, "record_read_only", "يظهر سجل نتائجك السابق، ولا يمكن الحفظ على هذا الجهاز."},
 }};
 
 constexpr bool in_id_order() {

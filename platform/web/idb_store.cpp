@@ -19,6 +19,11 @@ EM_JS(int, grumkin_idb_mount, (const char* dir, char* error, int error_size), {
     }
 });
 
+// A small file whose every write differs, so that the sync after it has something to write.
+EM_JS(void, grumkin_idb_touch, (const char* dir), {
+    FS.writeFile(UTF8ToString(dir) + "/.written", String(Date.now()));
+});
+
 // populate: 1 loads IndexedDB into the folders, 0 writes the folders to IndexedDB.
 // A sync the browser does not answer within `timeout_ms` (a full quota can leave it waiting for
 // ever) counts as failed; syncing then stops for good, as a late answer could still arrive.
@@ -52,6 +57,12 @@ bool mount_browser_dir(const std::string& dir, std::string& error) {
         error = text;
         return false;
     }
+    // A browser that reads but will not write (a full quota) is found now, before the menu shows.
+    grumkin_idb_touch(dir.c_str());
+    if (!grumkin_idb_sync(0, browser_sync_timeout_ms, text, sizeof text)) {
+        error = text;
+        return false;
+    }
     return true;
 }
 
@@ -60,6 +71,12 @@ bool flush_browser_dirs(std::string& error) {
     if (grumkin_idb_sync(0, browser_sync_timeout_ms, text, sizeof text)) return true;
     error = text;
     return false;
+}
+
+idb_synced_store::idb_synced_store(std::unique_ptr<kv_store> inner, bool synced)
+    : inner_(std::move(inner)), syncing_(synced) {
+    // What opening the store made (a fresh file, its log) is kept from the start.
+    sync();
 }
 
 bool idb_synced_store::sync() {
