@@ -42,7 +42,7 @@ constexpr std::array<ui_text_entry, 38> catalogue{{
     {ui_text_id::interstitial_ad, "interstitial_ad", "إعلان"},
     {ui_text_id::rewarded_ad, "rewarded_ad", "شاهد الإعلان حتى نهايته لتبدأ لعبة جديدة"},
     {ui_text_id::record_not_kept, "record_not_kept", "لن يُحفظ سجل نتائجك على هذا الجهاز."},
-    {ui_text_id::record_read_only, "record_read_only", "لا يمكن الحفظ على هذا الجهاز: يظهر سجل نتائجك السابق ولن يُحدَّث."},
+    {ui_text_id::record_read_only, "record_read_only", "يظهر سجل نتائجك السابق، ولا يمكن الحفظ على هذا الجهاز."},
     {ui_text_id::hint_draw_before_pass, "hint_draw_before_pass", "اسحب ورقة من يمينك قبل التمرير"},
     {ui_text_id::hint_drawn_this_turn, "hint_drawn_this_turn", "سحبت ورقتك في هذا الدور"},
     {ui_text_id::hint_pair_first, "hint_pair_first", "معك 13 ورقة: تخلّص من أزواجك أولًا"},

@@ -4,56 +4,18 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <vector>
 
 #include "platform/engine.h"
 #include "platform/sqlite/read_only_file.h"
+#include "platform/sqlite/store_schema.h"
 #include "platform/store_keys.h"
 
 namespace grumkin {
 
 namespace {
-
-// Marks the file as ours, so a foreign database in our place is not mistaken for an empty store.
-constexpr int application_id = 0x47524B4E;  // "GRKN"
-// Version 1 held the integer keys only; version 2 adds the kept game in progress beside them.
-constexpr int schema_version = 2;
-constexpr const char* create_table =
-    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID";
-// At most one row: the game in progress.
-constexpr const char* create_snapshot_table =
-    "CREATE TABLE snapshot (id INTEGER PRIMARY KEY NOT NULL CHECK (id = 1), version INTEGER NOT NULL, "
-    "body TEXT NOT NULL) STRICT";
-
-int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-
-/// The rows of a query, each column as text (NULL as empty).
-int query(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& rows) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            row.emplace_back(text ? text : "");
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-/// The first column of the first row, or empty.
-int query_text(sqlite3* db, const char* sql, std::string& out) {
-    std::vector<std::vector<std::string>> rows;
-    const int rc = query(db, sql, rows);
-    out = rows.empty() || rows[0].empty() ? std::string() : rows[0][0];
-    return rc;
-}
 
 sqlite_kv_store::failure classify(int rc, const std::string& path) {
     switch (rc & 0xff) {
@@ -73,112 +35,6 @@ sqlite_kv_store::failure classify(int rc, const std::string& path) {
     }
 }
 
-enum class schema_state { empty, older, current };
-
-/// The tables each schema version holds, as SQLite keeps their definitions.
-const std::vector<std::pair<std::string, std::string>>& tables_of(int version) {
-    static const std::vector<std::pair<std::string, std::string>> v1 = {{"kv", create_table}};
-    static const std::vector<std::pair<std::string, std::string>> v2 = {{"kv", create_table},
-                                                                        {"snapshot", create_snapshot_table}};
-    return version == 1 ? v1 : v2;
-}
-
-/// The columns of `table`, in order.
-std::vector<std::string> columns_of(sqlite3* db, const std::string& table) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> names;
-    char* q = sqlite3_mprintf("SELECT name FROM pragma_table_info(%Q)", table.c_str());
-    if (q && query(db, q, rows) == SQLITE_OK)
-        for (auto& r : rows) names.push_back(r.empty() ? std::string() : r[0]);
-    sqlite3_free(q);
-    return names;
-}
-
-/// What differs between the objects found and those of the layout, naming the first difference.
-std::string schema_difference(sqlite3* db, const std::vector<std::vector<std::string>>& objects,
-                              const std::vector<std::pair<std::string, std::string>>& expected) {
-    for (const auto& o : objects) {
-        // SQLite's own indexes follow from a table's definition, which is checked below.
-        if (o[1].rfind("sqlite_autoindex_", 0) == 0) continue;
-        bool known = false;
-        for (const auto& e : expected) known = known || (o[0] == "table" && o[1] == e.first);
-        if (!known) return "unexpected " + o[0] + " " + log_quoted(o[1]) + " in the store";
-    }
-    for (const auto& e : expected) {
-        const std::vector<std::string>* found = nullptr;
-        for (const auto& o : objects)
-            if (o[1] == e.first) found = &o;
-        if (!found) return "table " + e.first + " missing from the store";
-        if ((*found)[2] == e.second) continue;
-        // Name the column added or missing when that is the change; else the table's whole definition.
-        sqlite3* check = nullptr;
-        std::vector<std::string> want;
-        if (sqlite3_open_v2(":memory:", &check, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-            exec(check, e.second.c_str()) == SQLITE_OK)
-            want = columns_of(check, e.first);
-        sqlite3_close(check);
-        const std::vector<std::string> have = columns_of(db, e.first);
-        for (const auto& c : have)
-            if (std::find(want.begin(), want.end(), c) == want.end())
-                return "unexpected column " + log_quoted(c) + " in table " + e.first;
-        for (const auto& c : want)
-            if (std::find(have.begin(), have.end(), c) == have.end())
-                return "column " + c + " missing from table " + e.first;
-        return "table " + e.first + " defined as " + log_quoted((*found)[2]);
-    }
-    return {};
-}
-
-/// Whether the database is empty (fresh), of the older layout (to be brought up to date), of ours, or why it
-/// is not a store of ours.
-int check_schema(sqlite3* db, schema_state& state, std::string& mismatch) {
-    std::string app, version;
-    std::vector<std::vector<std::string>> objects;
-    int rc;
-    if ((rc = query_text(db, "PRAGMA application_id", app)) != SQLITE_OK ||
-        (rc = query_text(db, "PRAGMA user_version", version)) != SQLITE_OK ||
-        (rc = query(db, "SELECT type, name, sql FROM sqlite_schema ORDER BY name", objects)) != SQLITE_OK)
-        return rc;
-    state = schema_state::empty;
-    if (objects.empty() && app == "0" && version == "0") return SQLITE_OK;
-    if (app != std::to_string(application_id)) {
-        mismatch = "not a Grumkin store: application id " + app;
-        return SQLITE_OK;
-    }
-    if (version == "1")
-        state = schema_state::older;
-    else if (version == std::to_string(schema_version))
-        state = schema_state::current;
-    else {
-        mismatch = "store of schema version " + version + " (this game reads 1 and " +
-                   std::to_string(schema_version) + ")";
-        return SQLITE_OK;
-    }
-    mismatch = schema_difference(db, objects, tables_of(state == schema_state::older ? 1 : schema_version));
-    return SQLITE_OK;
-}
-
-/// Makes the tables in an empty database, or adds those of the newer layout, unless another process has
-/// just done so. One transaction: a kill leaves the file as it was or up to date.
-int create_schema(sqlite3* db, std::string& mismatch) {
-    int rc = exec(db, "BEGIN IMMEDIATE");
-    if (rc != SQLITE_OK) return rc;
-    schema_state state = schema_state::empty;
-    if ((rc = check_schema(db, state, mismatch)) != SQLITE_OK || !mismatch.empty() ||
-        state == schema_state::current) {
-        exec(db, "ROLLBACK");
-        return rc;
-    }
-    const std::string stamp = "PRAGMA application_id = " + std::to_string(application_id) +
-                              "; PRAGMA user_version = " + std::to_string(schema_version);
-    if ((state == schema_state::empty && (rc = exec(db, create_table)) != SQLITE_OK) ||
-        (rc = exec(db, create_snapshot_table)) != SQLITE_OK || (rc = exec(db, stamp.c_str())) != SQLITE_OK) {
-        exec(db, "ROLLBACK");
-        return rc;
-    }
-    return exec(db, "COMMIT");
-}
-
 /// Checks an existing file over a read-only connection, which neither checkpoints nor removes a log when
 /// it closes: a file that goes aside goes as it was found, with its log.
 /// `needs_writer`: the file holds a transaction cut short (a hot journal, a log to recover) that only a
@@ -189,11 +45,11 @@ std::pair<sqlite_kv_store::failure, std::string> inspect(const std::string& path
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
     std::string check, mismatch;
-    schema_state state = schema_state::empty;
+    store_schema::state state = store_schema::state::empty;
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, sqlite_kv_store::busy_wait_ms);
-        if ((rc = query_text(db, "PRAGMA quick_check", check)) == SQLITE_OK && check == "ok")
-            rc = check_schema(db, state, mismatch);
+        if ((rc = store_schema::query_text(db, "PRAGMA quick_check", check)) == SQLITE_OK && check == "ok")
+            rc = store_schema::check(db, state, mismatch);
     }
     std::pair<failure, std::string> result{failure::none, {}};
     needs_writer = (rc & 0xff) == SQLITE_READONLY;
@@ -254,22 +110,22 @@ sqlite_kv_store::open_result sqlite_kv_store::open(const std::string& path) {
     if (rc != SQLITE_OK) return fail_rc(rc);
     sqlite3_busy_timeout(db, busy_wait_ms);
     if (sqlite3_db_readonly(db, "main") == 1) return fail(failure::read_only, "the file is read-only");
-    schema_state state = schema_state::empty;
+    store_schema::state state = store_schema::state::empty;
     std::string mismatch;
     if (recheck) {
         std::string check;
-        if ((rc = query_text(db, "PRAGMA quick_check", check)) != SQLITE_OK) return fail_rc(rc);
+        if ((rc = store_schema::query_text(db, "PRAGMA quick_check", check)) != SQLITE_OK) return fail_rc(rc);
         if (check != "ok") return fail(failure::damaged, "integrity check: " + check);
     }
-    if ((rc = check_schema(db, state, mismatch)) != SQLITE_OK) return fail_rc(rc);
+    if ((rc = store_schema::check(db, state, mismatch)) != SQLITE_OK) return fail_rc(rc);
     if (!mismatch.empty()) return fail(failure::damaged, mismatch);
 
     std::string mode;
-    if ((rc = query_text(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) return fail_rc(rc);
+    if ((rc = store_schema::query_text(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) return fail_rc(rc);
     if (mode != "wal") return fail(failure::unavailable, "no write-ahead log (journal mode " + mode + ")");
-    if ((rc = exec(db, "PRAGMA synchronous = FULL")) != SQLITE_OK) return fail_rc(rc);
-    if (state != schema_state::current) {
-        if ((rc = create_schema(db, mismatch)) != SQLITE_OK) return fail_rc(rc);
+    if ((rc = store_schema::exec(db, "PRAGMA synchronous = FULL")) != SQLITE_OK) return fail_rc(rc);
+    if (state != store_schema::state::current) {
+        if ((rc = store_schema::create(db, mismatch)) != SQLITE_OK) return fail_rc(rc);
         if (!mismatch.empty()) return fail(failure::damaged, mismatch);
     }
 
@@ -396,13 +252,13 @@ void sqlite_kv_store::retry_waiting() {
     }
     // The frame does not wait: a lock still held is tried again next frame.
     if (pump_ != 0) sqlite3_busy_timeout(db_, 0);
-    int rc = exec(db_, "BEGIN IMMEDIATE");
+    int rc = store_schema::exec(db_, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK) {
         for (const auto& [key, value] : waiting_)
             if ((rc = write_key(key, value)) != SQLITE_OK) break;
         if (rc == SQLITE_OK && waiting_snapshot_) rc = write_snapshot(*waiting_snapshot_);
-        if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
-        if (rc != SQLITE_OK) exec(db_, "ROLLBACK");
+        if (rc == SQLITE_OK) rc = store_schema::exec(db_, "COMMIT");
+        if (rc != SQLITE_OK) store_schema::exec(db_, "ROLLBACK");
     }
     sqlite3_busy_timeout(db_, busy_wait_ms);
     if (locked(rc)) return;

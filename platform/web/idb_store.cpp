@@ -6,9 +6,35 @@
 
 namespace {
 
-EM_JS(int, grumkin_idb_mount, (const char* dir, char* error, int error_size), {
+// Every sync with IndexedDB goes through IDBFS.syncfs: ours, and the one emscripten runs for each
+// fsync of a file in the folder (every SQLite commit). The browser may never answer it (a full quota),
+// so each is bounded by `timeout_ms`; the first that fails or times out ends IndexedDB for the
+// page's life: later fsyncs succeed at once (the files live on in memory), and our own syncs fail
+// with the first reason.
+EM_JS(int, grumkin_idb_mount, (const char* dir, int timeout_ms, char* error, int error_size), {
     try {
         if (typeof indexedDB == "undefined") throw new Error("this page has no IndexedDB");
+        if (!IDBFS.grumkinBounded) {
+            const sync = IDBFS.syncfs;
+            IDBFS.grumkinBounded = true;
+            IDBFS.syncfs = (mount, populate, callback) => {
+                if (IDBFS.grumkinGone) return callback(null);
+                let answered = false;
+                const finish = (err) => {
+                    if (answered) return;
+                    answered = true;
+                    clearTimeout(timer);
+                    if (err) IDBFS.grumkinGone = String(err.message || err.name || err.errno || err);
+                    callback(err);
+                };
+                const timer = setTimeout(() => finish(new Error("no answer within " + timeout_ms + " ms")), timeout_ms);
+                try {
+                    sync(mount, populate, (err) => finish(err || null));
+                } catch (e) {
+                    finish(e);
+                }
+            };
+        }
         const path = UTF8ToString(dir);
         FS.mkdirTree(path);
         FS.mount(IDBFS, {}, path);
@@ -19,21 +45,17 @@ EM_JS(int, grumkin_idb_mount, (const char* dir, char* error, int error_size), {
     }
 });
 
+// A small file whose every write differs, so that the sync after it has something to write.
+EM_JS(void, grumkin_idb_touch, (const char* dir), {
+    FS.writeFile(UTF8ToString(dir) + "/.written", String(Date.now()));
+});
+
 // populate: 1 loads IndexedDB into the folders, 0 writes the folders to IndexedDB.
-// A sync the browser does not answer within `timeout_ms` (a full quota can leave it waiting for
-// ever) counts as failed; syncing then stops for good, as a late answer could still arrive.
 // The sync compares file times (milliseconds): it returns only once the clock has moved on, so
 // a write right after it can never carry the time of one already written and be skipped.
-EM_ASYNC_JS(int, grumkin_idb_sync, (int populate, int timeout_ms, char* error, int error_size), {
-    const err = await new Promise((done) => {
-        const timer = setTimeout(() => done(new Error("no answer within " + timeout_ms + " ms")), timeout_ms);
-        try {
-            FS.syncfs(populate != 0, (e) => { clearTimeout(timer); done(e || null); });
-        } catch (e) {
-            clearTimeout(timer);
-            done(e);
-        }
-    });
+EM_ASYNC_JS(int, grumkin_idb_sync, (int populate, char* error, int error_size), {
+    const err = IDBFS.grumkinGone ? new Error(IDBFS.grumkinGone)
+                                  : await new Promise((done) => FS.syncfs(populate != 0, (e) => done(e || null)));
     const at = Date.now();
     while (Date.now() <= at) await new Promise((tick) => setTimeout(tick, 1));
     if (!err) return 1;
@@ -47,8 +69,14 @@ namespace grumkin {
 
 bool mount_browser_dir(const std::string& dir, std::string& error) {
     char text[256] = "";
-    if (!grumkin_idb_mount(dir.c_str(), text, sizeof text) ||
-        !grumkin_idb_sync(1, browser_sync_timeout_ms, text, sizeof text)) {
+    if (!grumkin_idb_mount(dir.c_str(), browser_sync_timeout_ms, text, sizeof text) ||
+        !grumkin_idb_sync(1, text, sizeof text)) {
+        error = text;
+        return false;
+    }
+    // A browser that reads but will not write (a full quota) is found now, before the menu shows.
+    grumkin_idb_touch(dir.c_str());
+    if (!grumkin_idb_sync(0, text, sizeof text)) {
         error = text;
         return false;
     }
@@ -57,9 +85,15 @@ bool mount_browser_dir(const std::string& dir, std::string& error) {
 
 bool flush_browser_dirs(std::string& error) {
     char text[256] = "";
-    if (grumkin_idb_sync(0, browser_sync_timeout_ms, text, sizeof text)) return true;
+    if (grumkin_idb_sync(0, text, sizeof text)) return true;
     error = text;
     return false;
+}
+
+idb_synced_store::idb_synced_store(std::unique_ptr<kv_store> inner, bool synced)
+    : inner_(std::move(inner)), syncing_(synced) {
+    // What opening the store made (a fresh file, its log) is kept from the start.
+    sync();
 }
 
 bool idb_synced_store::sync() {

@@ -12,9 +12,10 @@ namespace grumkin {
 /// (a full quota), and the game must go on.
 inline constexpr int browser_sync_timeout_ms = 1000;
 
-/// Mounts browser-kept storage (IndexedDB) at `dir` and loads what the browser holds there; the
-/// caller is suspended until it has, or until the time-out. False, with `error` set, when the page has
-/// no IndexedDB or it did not answer: the folder then lives in memory only.
+/// Mounts browser-kept storage (IndexedDB) at `dir`, loads what the browser holds there and checks
+/// that it takes a write; the caller is suspended until it has, or until the time-out. False, with
+/// `error` set, when the page has no IndexedDB, or it does not answer or refuses the write (a full
+/// quota): the folder then lives in memory only.
 bool mount_browser_dir(const std::string& dir, std::string& error);
 
 /// Writes every mounted folder to IndexedDB; the caller is suspended until the browser confirms, or
@@ -27,8 +28,9 @@ bool flush_browser_dirs(std::string& error);
 /// game goes on with the store inside, in the page's memory, and `keeping()` says the record is not kept.
 class idb_synced_store final : public kv_store {
 public:
-    /// `synced`: whether the folder of the store inside is mounted on IndexedDB.
-    idb_synced_store(std::unique_ptr<kv_store> inner, bool synced) : inner_(std::move(inner)), syncing_(synced) {}
+    /// `synced`: whether the folder of the store inside is mounted on IndexedDB (and took a write). The
+    /// files that opening the store made are synced at once.
+    idb_synced_store(std::unique_ptr<kv_store> inner, bool synced);
 
     int get(std::string_view key) override { return inner_->get(key); }
     void set(std::string_view key, int value) override;

@@ -86,6 +86,7 @@ TEST_F(store_fixture, a_counter_written_just_before_a_kill_is_there_on_reopen) {
     EXPECT_TRUE(std::filesystem::exists(file() + "-wal")) << "the kill left the log unmerged";
     auto s = open();
     EXPECT_EQ(s->get("player_b_lost"), 25);
+    EXPECT_EQ(s->keeping(), store_keeping::kept);
     EXPECT_TRUE(platform.log().lines().empty());
 }
 
@@ -143,6 +144,7 @@ TEST_F(store_fixture, a_data_directory_that_cannot_be_made_leaves_a_working_stor
     ASSERT_NE(s, nullptr);
     s->set("music_config", 1);
     EXPECT_EQ(s->get("music_config"), 1);
+    EXPECT_EQ(s->keeping(), store_keeping::not_kept) << "the menu will say so";
     ASSERT_EQ(platform.log().lines().size(), 1u);
     const std::string& line = platform.log().lines()[0];
     EXPECT_NE(line.find("cannot create the data directory " + data_dir), std::string::npos) << line;

@@ -62,7 +62,8 @@ try {
   const startGame = async () => {
     await started('menuScene');
     const t = await tapNext();
-    assert.equal(t && t.target, 'start', 'the first tap goes to the start control');
+    // A game left in progress by an earlier step is continued, as a player would.
+    assert.ok(t && ['start', 'continue'].includes(t.target), 'the first tap goes to the start or continue control');
     return started('GameScene');
   };
 
@@ -162,6 +163,101 @@ try {
   writeFileSync(path.join(outDir, 'portrait.png'), await page.screenshot());
   assert.deepEqual(page.errors, [], 'no uncaught page errors');
 
+  // A game in progress survives a reload: once the table is kept, reload, and the menu offers to
+  // continue it; continuing puts the same table back.
+  const text = (fn) => page.evaluate(`Module.ccall("${fn}", "string", [], [])`);
+  const tapObject = async (name) => {
+    const p = await page.evaluate(`Module.ccall("grumkin_tap_point", "string", ["string"], ["${name}"])`);
+    assert.ok(p, `the ${name} control can be tapped`);
+    const { x, y } = JSON.parse(p);
+    const before = (await state()).frame;
+    await page.tap(x, y);
+    await page.waitFor(`Module.grumkinState.frame >= ${before + 2}`, { what: `frames after a tap on ${name}` });
+  };
+  await page.send('Emulation.setDeviceMetricsOverride', phone);
+  await load(server.url('/index.html'));
+  await started('menuScene');
+  await tapObject('start');
+  await started('GameScene');
+  for (let i = 0; i < 3; ++i) {
+    await page.waitFor('Module.grumkinState.settled', { what: 'a settled table' });
+    await tapNext();
+  }
+  const keptTable = await page.waitFor(
+    `(() => { const live = Module.ccall("grumkin_table_text", "string", [], []);
+              return Module.grumkinState.settled && live && live === Module.ccall("grumkin_kept_text", "string", [], []) && live; })()`,
+    { what: 'the table kept in the store' });
+  {
+    const loaded = page.waitForEvent('Page.loadEventFired');
+    await page.send('Page.reload', {});
+    await loaded;
+  }
+  await started('menuScene');
+  assert.ok(await page.evaluate('Module.ccall("grumkin_tap_point", "string", ["string"], ["continue"])'),
+            'after a reload mid-game the menu offers to continue');
+  await tapObject('continue');
+  await started('GameScene');
+  assert.equal(await text('grumkin_table_text'), keptTable, 'the continued game has the table of before the reload');
+  assert.deepEqual(page.errors, [], 'no uncaught page errors');
+
+  // IndexedDB that stops answering in the middle of a game: the game goes on, in memory.
+  const neverAnswered = `const open = IDBDatabase.prototype.transaction;
+                         IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+                           if (mode !== 'readwrite') return open.call(this, names, mode, ...rest);
+                           const silent = () => ({});
+                           const store = { put: silent, add: silent, delete: silent, get: silent,
+                                           index: () => ({ openKeyCursor: silent, openCursor: silent }) };
+                           return { objectStore: () => store, abort() {} };
+                         };`;
+  await page.evaluate(neverAnswered);
+  for (let i = 0; i < 6 && (await page.evaluate('Module.ccall("grumkin_store_keeping", "number", [], [])')) !== 2; ++i) {
+    await page.waitFor('Module.grumkinState.settled', { what: 'a settled table with IndexedDB silent' });
+    await tapNext();
+  }
+  assert.equal(await page.evaluate('Module.ccall("grumkin_store_keeping", "number", [], [])'), 2,
+               'a write IndexedDB does not answer leaves the record in memory');
+  const goingOn = (await state()).frame;
+  await page.waitFor(`Module.grumkinState.frame > ${goingOn + 30}`, { what: 'frames after IndexedDB went silent' });
+  assert.ok(await tapNext() !== undefined, 'the game takes taps');
+
+  // Storage that fails does not stop the game: with the origin's quota at 1 byte the menu is playable
+  // within 5 s of the load and says the record is not kept on this device. This Chromium does not
+  // enforce an overridden quota on IndexedDB, so the page's writes are also made to fail as a full
+  // quota makes them: refused at once, or never answered.
+  await page.send('Storage.overrideQuotaForOrigin', { origin: ours, quotaSize: 1 });
+  const failures = {
+    'refused': `IDBObjectStore.prototype.put = function () {
+                  throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };`,
+    // A write transaction whose requests and completion never come.
+    'never answered': neverAnswered,
+  };
+  const quotaMenuMs = {};
+  for (const [how, script] of Object.entries(failures)) {
+    const { identifier } = await page.send('Page.addScriptToEvaluateOnNewDocument', { source: script });
+    const quotaStart = Date.now();
+    {
+      const loaded = page.waitForEvent('Page.loadEventFired');
+      await page.send('Page.navigate', { url: server.url('/index.html') });
+      await loaded;
+    }
+    // Loading the page and reaching a playable menu, bounded together.
+    await page.waitFor(`Module.grumkinState.scene === "menuScene" && Module.grumkinState.settled &&
+                        Module.ccall("grumkin_tap_point", "string", ["string"], ["start"])`,
+                       { what: `a playable menu within 5 s of the load with writes ${how}`,
+                         timeoutMs: Math.max(0, 5000 - (Date.now() - quotaStart)) });
+    quotaMenuMs[how] = Date.now() - quotaStart;
+    assert.equal(await page.evaluate('Module.ccall("grumkin_store_keeping", "number", [], [])'), 2,
+                 `with writes ${how} the store says the record is not kept`);
+    assert.ok(await page.evaluate('Module.ccall("grumkin_tap_point", "string", ["string"], ["record_not_kept"])'),
+              `with writes ${how} the menu shows that the record is not kept on this device`);
+    writeFileSync(path.join(outDir, `storage_${how.replace(' ', '_')}.png`), await page.screenshot());
+    await tapObject('start');
+    await started('GameScene');
+    await page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+  }
+  await page.send('Storage.overrideQuotaForOrigin', { origin: ours });
+  assert.deepEqual(page.errors, [], 'no uncaught page errors');
+
   console.log(`first frame drawn ${firstFrameMs.toFixed(0)} ms after navigation start (menu at ${menu.frame} frames)`);
   console.log(`deal: ${glide.work.length} frames; work p50 ${percentile(glide.work, 0.5).toFixed(1)} ms, ` +
               `p95 ${percentile(glide.work, 0.95).toFixed(1)} ms; frame interval p50 ${percentile(glide.gaps, 0.5).toFixed(1)} ms, ` +
@@ -169,6 +265,7 @@ try {
   console.log(`a whole game by ${taps} taps: "${ended.loser}", scores ${JSON.stringify(ended.scores)}; ` +
               `after a new tab ${JSON.stringify(after['a new tab'])}, after a reload ${JSON.stringify(after['a reload'])}`);
   console.log(`store page opened in a new tab: ${storeTab.url}`);
+  console.log(`a reload mid-game continued the same table; with failing storage the menu was playable ${JSON.stringify(quotaMenuMs)} ms after the load`);
   console.log(`screenshots in ${outDir}; browser test passed`);
 } catch (e) {
   failed = true;

@@ -1,0 +1,34 @@
+// What the browser test reads of the store: the game scene's live table in the kept game's text, the
+// table the store holds as this page last wrote or read it, and whether the record is kept.
+#include <emscripten.h>
+
+#include <string>
+
+#include "game/snapshot_keeper.h"
+#include "game/table_snapshot.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "scenes/game_scene.h"
+
+using namespace grumkin;
+
+/// The live table of the game scene, one line per card and the turn's lines; empty outside the game scene.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_table_text() {
+    static std::string answer;
+    answer.clear();
+    const scene* s = engine::get().current_scene();
+    const game_object* o = s ? s->find(game_scene_names::keeper) : nullptr;
+    const auto* keeper = o ? o->get_component<snapshot_keeper>() : nullptr;
+    if (keeper) answer = table_snapshot::take(keeper->AllCards).encode().body;
+    return answer.c_str();
+}
+
+/// The kept game as this page last wrote or read it; empty when none is kept.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_kept_text() {
+    static std::string answer;
+    answer = snapshot_keeper::last_saved ? snapshot_keeper::last_saved->encode().body : std::string();
+    return answer.c_str();
+}
+
+/// 0 kept, 1 read only, 2 not kept on this device.
+extern "C" EMSCRIPTEN_KEEPALIVE int grumkin_store_keeping() { return static_cast<int>(prefs().keeping()); }
