@@ -24,6 +24,10 @@ struct window_run_options {
     std::optional<std::uint64_t> quit_after_frames;
     /// Prints start-up and frame figures on exit.
     bool stats = false;
+    /// The autoplay bot plays with keys alone (arrows, Tab, Enter), through the keyboard focus.
+    bool keys = false;
+    /// Writes every announcement (what a screen reader would say) to standard output, a line each.
+    bool announce_to_stdout = false;
 };
 
 /// Opens the window on the menu scene and runs the game until it quits; the exit status.
