@@ -157,7 +157,9 @@ public:
         int status = 0;
         if (bot_ && options_.autoplay) {
             std::printf("autoplay: %d of %d games ended\n", bot_->games_ended(), options_.games);
-            if (options_.keys) std::printf("autoplay: %llu keys pressed, no pointer used\n", static_cast<unsigned long long>(keys_pressed_));
+            if (options_.keys)
+                std::printf("autoplay: %llu keys pressed, %llu pointer presses\n", static_cast<unsigned long long>(keys_pressed_),
+                            static_cast<unsigned long long>(router_.presses()));
             if (keys_failed_) status = 1;
             if (!bot_->failure().empty()) {
                 std::fprintf(stderr, "grumkin: autoplay stopped: %s\n", bot_->failure().c_str());

@@ -28,6 +28,7 @@ void input_router::handle(const input_event& e, vec2 screen) {
         return;
     case input_kind::press: {
         focus_.pointer_used();
+        ++presses_;
         // A pointer already down is one touch, however many downs it reports.
         for (const held& h : held_)
             if (h.pointer == e.pointer) return;

@@ -22,6 +22,8 @@ public:
     void handle(const input_event& e, vec2 screen);
     /// The name of the object the last press reached; empty when it reached nothing.
     const std::string& last_target() const { return last_target_; }
+    /// Pointer presses handled so far (a finger or the mouse).
+    std::uint64_t presses() const { return presses_; }
     keyboard_focus& focus() { return focus_; }
     const keyboard_focus& focus() const { return focus_; }
 
@@ -33,6 +35,7 @@ private:
     std::vector<held> held_;
     std::string last_target_;
     keyboard_focus focus_;
+    std::uint64_t presses_ = 0;
 };
 
 }  // namespace grumkin
