@@ -212,7 +212,9 @@ private:
     }
 
     bool autoplay_step(const scene& s) {
-        if (const auto shot = bot_->moment(s)) {
+        // With keys, a tap is done only at its Enter: the picture after it is the one to keep.
+        const bool tapping_by_keys = options_.keys && !key_target_.empty();
+        if (const auto shot = tapping_by_keys ? std::nullopt : bot_->moment(s)) {
             if (*shot == "deal") bot_->continued() ? print_continued(s) : print_deal();
             if (!options_.screenshots.empty()) screenshot(s, *shot);
         }
