@@ -7,6 +7,8 @@
 
 namespace grumkin {
 
+class keyboard_focus;
+
 /// How the window path runs.
 struct window_run_options {
     int width = 1280;  // layout points
@@ -42,6 +44,8 @@ public:
     virtual bool step() = 0;
     /// The last iteration drew nothing new: what is on the screen is what the game shows.
     virtual bool settled() const = 0;
+    /// Where the keyboard focus is, for a host that plays or tests by keys.
+    virtual const keyboard_focus& keyboard() const = 0;
 };
 
 /// Opens the window, its fonts and the menu as `run_window` does and puts up the first picture;

@@ -123,6 +123,7 @@ int main() {
         show_page_error("the game's window could not be opened");
         return 1;
     }
+    set_page_keyboard(&app->game->keyboard());
     trap_back_gesture();
     // main returns at once: the runtime stays up and the browser calls `iterate` every frame.
     emscripten_set_main_loop(iterate, 0, 0);
