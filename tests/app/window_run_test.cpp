@@ -67,7 +67,7 @@ TEST(command_line, help_version_and_bad_flags) {
 
     const char* bad[] = {"--size", "--size 10x10", "--size 800", "--size 800xlarge", "--games 0", "--games x",
                          "--quit-after-frames 0", "--quit-after-frames -3", "--screenshots", "--games 2",
-                         "--screenshots /tmp/x", "--headless --bogus"};
+                         "--screenshots /tmp/x", "--headless --bogus", "--keys"};
     for (const char* args : bad) {
         const run_result r = run_binary(args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.out;
