@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "game/card_state.h"
 #include "platform/announce.h"
@@ -43,20 +42,19 @@ int card_number_named(const std::string& name) {
     return 0;
 }
 
-/// The screen rectangle of a card lying at its position, through the scene's camera.
+/// Where a card shows on the screen: as the painter draws it, its projected width across its
+/// centre and the card's own proportions, upright about its projected centre.
 std::optional<rect> card_area(const camera& cam, const game_object& card, vec2 screen) {
     const vec3 p = card.position();
-    const vec2 half{card.collider_size().x * 0.5f, card.collider_size().y * 0.5f};
-    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const vec3 corner : {vec3{p.x - half.x, p.y - half.y, p.z}, vec3{p.x + half.x, p.y - half.y, p.z},
-                              vec3{p.x - half.x, p.y + half.y, p.z}, vec3{p.x + half.x, p.y + half.y, p.z}}) {
-        const auto q = cam.project(corner, screen);
-        if (!q) return std::nullopt;
-        x0 = std::min(x0, q->point.x), x1 = std::max(x1, q->point.x);
-        y0 = std::min(y0, q->point.y), y1 = std::max(y1, q->point.y);
-    }
-    if (x1 <= 0 || y1 <= 0 || x0 >= screen.x || y0 >= screen.y) return std::nullopt;
-    return rect{x0, y0, x1 - x0, y1 - y0};
+    const vec2 size = card.collider_size();
+    const auto centre = cam.project(p, screen);
+    const auto left = cam.project(p - vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
+    const auto right = cam.project(p + vec3{size.x * 0.5f, 0.0f, 0.0f}, screen);
+    if (!centre || !left || !right || size.x <= 0.0f) return std::nullopt;
+    const float w = std::fabs(right->point.x - left->point.x), h = w * size.y / size.x;
+    const rect r{centre->point.x - w * 0.5f, centre->point.y - h * 0.5f, w, h};
+    if (w < 1.0f || r.x + r.w <= 0 || r.y + r.h <= 0 || r.x >= screen.x || r.y >= screen.y) return std::nullopt;
+    return r;
 }
 
 std::string caption_of(const game_object& o) {
