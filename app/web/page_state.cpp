@@ -13,6 +13,7 @@
 #include "platform/ui/screen.h"
 #include "results/results_scene.h"
 #include "scenes/game_scene.h"
+#include "table/card_mover.h"
 #include "view/autoplay.h"
 #include "view/keyboard_focus.h"
 #include "view/keyboard_player.h"
@@ -78,6 +79,7 @@ void publish_page_state(bool settled) {
     shown = s;
     json += ",\"sceneFrames\":" + std::to_string(scene_frames);
     json += std::string(",\"settled\":") + (settled ? "true" : "false");
+    json += std::string(",\"reducedMotion\":") + (card_mover::reduced_motion ? "true" : "false");
     if (s) {
         json += ",\"scene\":" + quoted(s->name());
         const game_object* panel = s->find(results_names::panel);

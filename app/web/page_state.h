@@ -3,8 +3,8 @@
 namespace grumkin {
 
 /// Shows what the player sees of the game on the page's `Module.grumkinState` (scene, result panel,
-/// loser line, loss counters, frames, whether the picture has settled): the browser test and the
-/// page's own scripts read it. The first call also takes the loading cover away.
+/// loser line, loss counters, frames, whether the picture has settled, whether glides are reduced):
+/// the browser test and the page's own scripts read it. The first call also takes the loading cover away.
 void publish_page_state(bool settled);
 
 class keyboard_focus;

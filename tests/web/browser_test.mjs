@@ -165,9 +165,11 @@ try {
 
   // A whole game by keys alone, from the menu to the result, read from the live regions beside
   // the canvas as a screen reader would read them.
+  // The browser's prefers-reduced-motion is the setting while none is stored: glides end at once.
   await page.send('Emulation.setDeviceMetricsOverride', phone);
+  await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] });
   await load(server.url('/index.html'));
-  await started('menuScene');
+  assert.equal((await started('menuScene')).reducedMotion, true, 'the page asked for reduced motion');
   const canvasRole = await page.evaluate(`[Module.canvas.getAttribute('role'), Module.canvas.getAttribute('aria-label')]`);
   assert.equal(canvasRole[0], 'application', 'the canvas has a role');
   assert.ok(canvasRole[1] && canvasRole[1].length > 0, 'the canvas has a label');
