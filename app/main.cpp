@@ -13,6 +13,7 @@
 #include "game/card_state.h"
 #include "menus/online_probe.h"
 #include "menus/store_page.h"
+#include "platform/desktop/speech_dispatcher.h"
 #include "platform/desktop/xdg_url_opener.h"
 #include "platform/headless/recording_url_opener.h"
 #include "platform/url_opener.h"
@@ -273,7 +274,18 @@ int main(int argc, char** argv) {
     // to the player's own record.
     prefs_scope store(o->simulate && !o->data_dir ? std::make_unique<memory_kv_store>() : open_game_store(o->data_dir));
     if (const std::string dir = resolve_data_dir(o->data_dir); !dir.empty()) o->window.renderer_memory = dir + "/gl-renderer.txt";
+    // Spoken announcements where the desktop runs speech-dispatcher; headless runs stay silent.
+    std::unique_ptr<speech_dispatcher> speech;
+    if (!o->simulate && !o->window.headless) {
+        std::string why;
+        speech = speech_dispatcher::open(why);
+        if (speech)
+            add_announcement_sink(speech.get());
+        else
+            engine::get().log("speech: " + why + "; nothing is spoken");
+    }
     const int status = o->simulate ? simulate(*o, house) : run_window(o->window);
+    if (speech) remove_announcement_sink(speech.get());
     install_arabic_shaper(nullptr);
     engine::get().reset();  // the scene's components go before the ads provider they use
     set_ads_provider(nullptr);

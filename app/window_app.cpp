@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <set>
 #include <vector>
 
 #include "game/card_state.h"
@@ -31,7 +32,11 @@
 #include "results/audioscript.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
+#include "platform/announce.h"
 #include "view/autoplay.h"
+#include "view/focus_ring.h"
+#include "view/keyboard_player.h"
+#include "view/table_announcer.h"
 #include "view/input_router.h"
 #include "view/scene_painter.h"
 
@@ -57,7 +62,9 @@ public:
         if (o.start_game) bot_ = std::make_unique<autoplay_bot>(autoplay_bot::starter());
         start_ = last_frame_ = now();
         slot_ = 1.0 / std::max(1, window_->refresh_rate());
+        if (o.announce_to_stdout) add_announcement_sink(&stdout_sink_);
     }
+    ~window_app() override { remove_announcement_sink(&stdout_sink_); }
 
     /// Puts a first picture up (felt and title) and loads the menu, whose first frame probes the network.
     void begin() {
@@ -108,10 +115,12 @@ public:
         if (e.quit_requested()) return false;
 
         const scene* s = e.current_scene();
-        const std::uint64_t signature = painter_.picture_signature(s, screen_);
+        router_.focus().update(s, screen_);
+        announcer_.observe(s);
+        const std::uint64_t signature = painter_.picture_signature(s, screen_) ^ (router_.focus().signature() * 31);
         const bool changed = redraw_ || signature != drawn_;
         if (changed) {
-            painter_.draw(s, screen_);
+            draw(s);
             window_->present();
             drawn_ = signature;
             redraw_ = false;
@@ -138,6 +147,7 @@ public:
     }
 
     bool settled() const override { return quiet_ >= 1; }
+    const keyboard_focus& keyboard() const override { return router_.focus(); }
 
     /// Native pacing: the next frame slot while things move; while nothing moves, sleep until input,
     /// the next timed sequence, or a half-second guard.
@@ -177,6 +187,10 @@ public:
         int status = 0;
         if (bot_ && options_.autoplay) {
             std::printf("autoplay: %d of %d games ended\n", bot_->games_ended(), options_.games);
+            if (options_.keys)
+                std::printf("autoplay: %llu keys pressed, %llu pointer presses\n", static_cast<unsigned long long>(keys_pressed_),
+                            static_cast<unsigned long long>(router_.presses()));
+            if (keys_failed_) status = 1;
             if (!bot_->failure().empty()) {
                 std::fprintf(stderr, "grumkin: autoplay stopped: %s\n", bot_->failure().c_str());
                 status = 1;
@@ -220,6 +234,11 @@ private:
 #endif
     }
 
+    void draw(const scene* s) {
+        painter_.draw(s, screen_);
+        draw_focus_ring(*window_, router_.focus(), screen_);
+    }
+
     void update_screen() {
         screen_ = window_->size_points();
         set_screen_size(static_cast<int>(screen_.x), static_cast<int>(screen_.y));
@@ -240,16 +259,58 @@ private:
     }
 
     bool autoplay_step(const scene& s) {
-        if (const auto shot = bot_->moment(s)) {
+        // With keys, a tap is done only at its Enter: the picture after it is the one to keep.
+        const bool tapping_by_keys = options_.keys && !key_target_.empty();
+        if (const auto shot = tapping_by_keys ? std::nullopt : bot_->moment(s)) {
             if (*shot == "deal") bot_->continued() ? print_continued(s) : print_deal();
             if (!options_.screenshots.empty()) screenshot(s, *shot);
         }
+        if (options_.keys) return keys_step(s);
         const autoplay_action a = bot_->next(s, screen_);
         if (a.what == autoplay_action::kind::quit) return false;
         if (a.what == autoplay_action::kind::tap) {
             window_->inject_click(a.point, true);
             window_->inject_click(a.point, false);
             pending_taps_ = true;
+        }
+        if (bot_->games_ended() > reported_games_) {
+            reported_games_ = bot_->games_ended();
+            std::printf("autoplay: game %d ended, loser %s, result panel shown\n", reported_games_,
+                        audioscript::loser_is.c_str());
+            std::fflush(stdout);
+        }
+        return true;
+    }
+
+    /// The bot's taps made with keys: each target is reached with Tab and the arrows, then Enter.
+    bool keys_step(const scene& s) {
+        const keyboard_focus& focus = router_.focus();
+        if (!options_.screenshots.empty() && focus.visible() && s.name() == game_scene_names::scene) {
+            static const char* const names[] = {"focus_row", "focus_draw", "focus_control"};
+            const char* shot = names[static_cast<int>(focus.focused_item()->group)];
+            if (focus_shots_.insert(shot).second) screenshot(s, shot);
+        }
+        if (key_target_.empty()) {
+            const autoplay_action a = bot_->next(s, screen_);
+            if (a.what == autoplay_action::kind::quit) return false;
+            if (a.what == autoplay_action::kind::tap) key_target_ = a.target;
+        }
+        if (!key_target_.empty()) {
+            const nav_key k = keys_.next_key(focus, key_target_);
+            if (k == nav_key::none) {
+                // A target can be out of reach while a card still glides; for long, the keys fail.
+                if (++unreachable_by_keys_ > 600) {
+                    std::fprintf(stderr, "grumkin: autoplay stopped: the keys cannot reach %s\n", key_target_.c_str());
+                    keys_failed_ = true;
+                    return false;
+                }
+            } else {
+                unreachable_by_keys_ = 0;
+                window_->inject_key(k);
+                pending_taps_ = true;
+                ++keys_pressed_;
+                if (k == nav_key::activate) key_target_.clear();
+            }
         }
         if (bot_->games_ended() > reported_games_) {
             reported_games_ = bot_->games_ended();
@@ -289,7 +350,7 @@ private:
     }
 
     void screenshot(const scene& s, const std::string& name) {
-        painter_.draw(&s, screen_);
+        draw(&s);
         const pixmap p = window_->read_pixels();
         window_->present();
         const std::string path = options_.screenshots + "/" + name + ".png";
@@ -349,6 +410,21 @@ private:
     renderer_choice choice_;
     bool look_again_ = false;
     std::unique_ptr<gl_renderer_lookup> lookup_;
+
+    table_announcer announcer_;
+    struct stdout_announcements final : announcement_sink {
+        void say(std::string_view sentence, announce_level) override {
+            std::fwrite(sentence.data(), 1, sentence.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        }
+    } stdout_sink_;
+    keyboard_player keys_;
+    std::string key_target_;
+    int unreachable_by_keys_ = 0;
+    bool keys_failed_ = false;
+    std::uint64_t keys_pressed_ = 0;
+    std::set<std::string> focus_shots_;
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 namespace grumkin {
 
+class keyboard_focus;
+
 /// How the window path runs.
 struct window_run_options {
     int width = 1280;  // layout points
@@ -26,6 +28,10 @@ struct window_run_options {
     bool stats = false;
     /// Where the display's GL renderer string is kept between runs; empty: looked up on every start.
     std::string renderer_memory;
+    /// The autoplay bot plays with keys alone (arrows, Tab, Enter), through the keyboard focus.
+    bool keys = false;
+    /// Writes every announcement (what a screen reader would say) to standard output, a line each.
+    bool announce_to_stdout = false;
 };
 
 /// Opens the window on the menu scene and runs the game until it quits; the exit status.
@@ -40,6 +46,8 @@ public:
     virtual bool step() = 0;
     /// The last iteration drew nothing new: what is on the screen is what the game shows.
     virtual bool settled() const = 0;
+    /// Where the keyboard focus is, for a host that plays or tests by keys.
+    virtual const keyboard_focus& keyboard() const = 0;
 };
 
 /// Opens the window, its fonts and the menu as `run_window` does and puts up the first picture;

@@ -26,6 +26,8 @@ void window_usage(std::FILE* out) {
         "  --quit-after-frames N  end after N frames\n"
         "  --start              tap the menu's start control at once, then leave the game to you\n"
         "  --stats              print start-up time, frame work and peak memory at the end\n"
+        "  --keys               with --autoplay: the bot plays with the arrows, Tab and Enter alone\n"
+        "  --announce-to-stdout write each spoken announcement to standard output, a line each\n"
         "  --version            print the version\n",
         out);
 }
@@ -44,6 +46,10 @@ bool parse_window_flag(int& i, int argc, char** argv, window_run_options& o, std
         o.start_game = true;
     } else if (arg == "--stats") {
         o.stats = true;
+    } else if (arg == "--keys") {
+        o.keys = true;
+    } else if (arg == "--announce-to-stdout") {
+        o.announce_to_stdout = true;
     } else if (arg == "--games") {
         if (!parse_whole_number(value, 1, 1000000, n)) {
             error = "--games needs a number of games from 1 to 1000000";
@@ -84,6 +90,10 @@ bool parse_window_flag(int& i, int argc, char** argv, window_run_options& o, std
 bool check_window_flags(const window_run_options& o, bool seed_given, std::string& error) {
     if (!o.autoplay && (o.games != 1 || !o.screenshots.empty() || seed_given)) {
         error = "--games, --screenshots and --seed (outside --simulate) go with --autoplay";
+        return false;
+    }
+    if (o.keys && !o.autoplay) {
+        error = "--keys goes with --autoplay";
         return false;
     }
     if (o.autoplay && o.start_game) {

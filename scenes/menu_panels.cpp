@@ -1,5 +1,6 @@
 #include "scenes/menu_panels.h"
 
+#include "menus/motion_setting.h"
 #include "platform/audio.h"
 #include "platform/ui/label.h"
 #include "scenes/ui_builder.h"
@@ -29,13 +30,16 @@ placement long_text_panel() {
 placement panel_bottom(vec2 size, float x_offset) { return pinned({0.5f, 1}, size, {x_offset, -panel_edge}); }
 
 game_object& build_options_panel(scene& s, const char* name, std::function<void()> close) {
-    game_object& panel = ui_panel(s, name, nullptr, centered({440, 300}));
+    game_object& panel = ui_panel(s, name, nullptr, centered({440, 392}));
     title(s, panel, ui_text_id::options);
     const vec2 row{360, ui_look::touch_size};
-    ui_toggle(s, music_toggle_name, &panel, ui_text_id::music, centered(row, {0, -30}));
-    ui_toggle(s, sound_toggle_name, &panel, ui_text_id::sound, centered(row, {0, 30}));
+    ui_toggle(s, music_toggle_name, &panel, ui_text_id::music, centered(row, {0, -72}));
+    ui_toggle(s, sound_toggle_name, &panel, ui_text_id::sound, centered(row, {0, -8}));
+    game_object& motion = ui_toggle(s, motion_toggle_name, &panel, ui_text_id::reduced_motion, centered(row, {0, 56}));
     ui_button(s, close_options_name, &panel, ui_text_id::close, bottom_button(), std::move(close));
     panel.set_active(false);
+    // Outside the hidden panel, so the stored setting applies when the scene starts.
+    s.create_object(std::string(name) + "_motion").add_component<motion_setting>().toggle_object = &motion;
     return panel;
 }
 

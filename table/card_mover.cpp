@@ -43,7 +43,8 @@ sequence card_mover::SmoothMovement(vec3 end, int card_number) {
     constexpr float arrived = std::numeric_limits<float>::denorm_min();
     float remaining = sqr_magnitude(o.position() - end);
     while (remaining > arrived) {
-        b.move_position(move_towards(b.position(), end, inverseMoveTime * engine::get().delta_time()));
+        const float speed = inverseMoveTime * (reduced_motion ? reduced_motion_speedup : 1.0f);
+        b.move_position(move_towards(b.position(), end, speed * engine::get().delta_time()));
         remaining = sqr_magnitude(o.position() - end);
         co_await next_frame();
     }

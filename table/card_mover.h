@@ -30,6 +30,12 @@ public:
     /// first step (its turns) still runs at once.
     float start_stagger = 0.0f;
 
+    /// The player asked for reduced motion: glides (and any visual turn) end almost at once. The
+    /// game's own waits do not change.
+    static inline bool reduced_motion = false;
+    /// How much faster a glide runs then: a glide across the table takes about one frame.
+    static constexpr float reduced_motion_speedup = 50.0f;
+
     /// The glide of one card to `end`; only pose_card of the same component starts it.
     sequence SmoothMovement(vec3 end, int card_number);
 

@@ -6,7 +6,7 @@ namespace grumkin {
 
 namespace {
 
-constexpr std::array<ui_text_entry, 38> catalogue{{
+constexpr std::array<ui_text_entry, 65> catalogue{{
     {ui_text_id::start, "start", "ابدأ اللعب"},
     {ui_text_id::options, "options", "الإعدادات"},
     {ui_text_id::music, "music", "الموسيقى"},
@@ -55,6 +55,33 @@ constexpr std::array<ui_text_entry, 38> catalogue{{
     {ui_text_id::result_safe_right, "result_safe_right", "نجوت! خسر اللاعب الذي على يمينك"},
     {ui_text_id::result_safe_across, "result_safe_across", "نجوت! خسر اللاعب المقابل لك"},
     {ui_text_id::result_safe_left, "result_safe_left", "نجوت! خسر اللاعب الذي على يسارك"},
+    {ui_text_id::reduced_motion, "reduced_motion", "تقليل الحركة"},
+    {ui_text_id::announce_dealt, "announce_dealt", "وُزّعت الأوراق"},
+    {ui_text_id::announce_your_turn_draw, "announce_your_turn_draw", "دورك: اسحب ورقة من اللاعب الذي على يمينك"},
+    {ui_text_id::announce_your_turn, "announce_your_turn", "دورك"},
+    {ui_text_id::announce_you_drew, "announce_you_drew", "سحبت {card}"},
+    {ui_text_id::announce_seat_took_yours, "announce_seat_took_yours", "سحب {seat} منك {card}"},
+    {ui_text_id::announce_seat_drew, "announce_seat_drew", "سحب {seat} ورقة من {giver}"},
+    {ui_text_id::announce_you_paired, "announce_you_paired", "تخلّصت من زوج {value}"},
+    {ui_text_id::announce_seat_paired, "announce_seat_paired", "تخلّص {seat} من زوج {value}"},
+    {ui_text_id::announce_selected, "announce_selected", "اخترت {card}"},
+    {ui_text_id::announce_put_back, "announce_put_back", "أعدت {card} إلى صفك"},
+    {ui_text_id::announce_you_lost, "announce_you_lost", "خسرت: بقيت معك الورقة التي لا أخت لها"},
+    {ui_text_id::announce_seat_lost, "announce_seat_lost", "خسر {seat}، ونجوت أنت"},
+    {ui_text_id::seat_right, "seat_right", "اللاعب الذي على يمينك"},
+    {ui_text_id::seat_across, "seat_across", "اللاعب المقابل"},
+    {ui_text_id::seat_left, "seat_left", "اللاعب الذي على يسارك"},
+    {ui_text_id::suit_clubs, "suit_clubs", "سباتي"},
+    {ui_text_id::suit_diamonds, "suit_diamonds", "ديناري"},
+    {ui_text_id::suit_hearts, "suit_hearts", "كبة"},
+    {ui_text_id::suit_spades, "suit_spades", "بستوني"},
+    {ui_text_id::value_jack, "value_jack", "الولد"},
+    {ui_text_id::value_queen, "value_queen", "البنت"},
+    {ui_text_id::card_grumkin, "card_grumkin", "الورقة التي لا أخت لها"},
+    {ui_text_id::focus_selected, "focus_selected", "{card}، مختارة"},
+    {ui_text_id::focus_draw_card, "focus_draw_card", "الورقة {place} من {count} عند اللاعب الذي على يمينك"},
+    {ui_text_id::toggle_on, "toggle_on", "مفعّل"},
+    {ui_text_id::toggle_off, "toggle_off", "غير مفعّل"},
 }};
 
 constexpr bool in_id_order() {

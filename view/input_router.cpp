@@ -24,7 +24,12 @@ void input_router::handle(const input_event& e, vec2 screen) {
     case input_kind::back:
         eng.press_back();
         return;
+    case input_kind::key:
+        focus_.handle_key(e.key, screen);
+        return;
     case input_kind::press: {
+        focus_.pointer_used();
+        ++presses_;
         // A pointer already down is one touch, however many downs it reports.
         for (const held& h : held_)
             if (h.pointer == e.pointer) return;

@@ -8,7 +8,9 @@
 
 #include "app/web/page_state.h"
 #include "app/window_app.h"
+#include "menus/motion_setting.h"
 #include "menus/online_probe.h"
+#include "platform/announce.h"
 #include "platform/engine.h"
 #include "platform/ads.h"
 #include "platform/fribidi/fribidi_shaper.h"
@@ -53,6 +55,21 @@ EM_JS(void, grumkin_startup_mark, (const char* name), {
     if (Module.onStartupStep) Module.onStartupStep(step);
 });
 
+// Announcements go to the page's live regions beside the canvas, which screen readers read.
+EM_JS(void, grumkin_announce, (const char* text, int assertive), {
+    if (Module.grumkinAnnounce) Module.grumkinAnnounce(UTF8ToString(text), !!assertive);
+});
+EM_JS(int, grumkin_prefers_reduced_motion, (), {
+    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
+
+struct live_region final : announcement_sink {
+    void say(std::string_view sentence, announce_level level) override {
+        const std::string text(sentence);
+        grumkin_announce(text.c_str(), level == announce_level::assertive ? 1 : 0);
+    }
+};
+
 // main() returns once the loop is handed over, so everything the loop uses lives here.
 struct web_app {
     fribidi_shaper shaper;
@@ -61,6 +78,7 @@ struct web_app {
     std::unique_ptr<prefs_scope> store;
     std::unique_ptr<house_ads> ads;  // the build's provider when it is "house"; none loads no ads
     std::unique_ptr<window_steps> game;
+    live_region announcements;
 };
 web_app* app = nullptr;
 
@@ -97,6 +115,9 @@ int main() {
     app->store = std::make_unique<prefs_scope>(std::make_unique<idb_synced_store>(open_store_in(data_dir), mounted));
 
     grumkin_startup_mark("grumkin-store");
+    add_announcement_sink(&app->announcements);
+    motion_setting::system_prefers_reduced = grumkin_prefers_reduced_motion() != 0;
+
     window_run_options options;
     options.width = grumkin_canvas_width();
     options.height = grumkin_canvas_height();
@@ -112,6 +133,7 @@ int main() {
         show_page_error("the game's window could not be opened");
         return 1;
     }
+    set_page_keyboard(&app->game->keyboard());
     trap_back_gesture();
     // main returns at once: the runtime stays up and the browser calls `iterate` every frame.
     emscripten_set_main_loop(iterate, 0, 0);

@@ -13,7 +13,10 @@
 #include "platform/ui/screen.h"
 #include "results/results_scene.h"
 #include "scenes/game_scene.h"
+#include "table/card_mover.h"
 #include "view/autoplay.h"
+#include "view/keyboard_focus.h"
+#include "view/keyboard_player.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ EM_JS(void, grumkin_page_error, (const char* why), {
 });
 
 bool picture_settled = false;
+const grumkin::keyboard_focus* page_keyboard = nullptr;
 
 std::string quoted(const std::string& s) {
     std::string out = "\"";
@@ -61,6 +65,8 @@ namespace grumkin {
 
 void show_page_error(const char* why) { grumkin_page_error(why); }
 
+void set_page_keyboard(const keyboard_focus* focus) { page_keyboard = focus; }
+
 void publish_page_state(bool settled) {
     picture_settled = settled;
     const engine& e = engine::get();
@@ -73,6 +79,7 @@ void publish_page_state(bool settled) {
     shown = s;
     json += ",\"sceneFrames\":" + std::to_string(scene_frames);
     json += std::string(",\"settled\":") + (settled ? "true" : "false");
+    json += std::string(",\"reducedMotion\":") + (card_mover::reduced_motion ? "true" : "false");
     if (s) {
         json += ",\"scene\":" + quoted(s->name());
         const game_object* panel = s->find(results_names::panel);
@@ -131,5 +138,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_tap_point(const char* object
         const grumkin::vec2 at = css_point(*p);
         answer = "{\"x\":" + std::to_string(at.x) + ",\"y\":" + std::to_string(at.y) + "}";
     }
+    return answer.c_str();
+}
+
+/// The key the player bot would press next to play by keys alone, as {"target", "key"} with the
+/// key's DOM name (ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Tab or Enter), or an empty text while
+/// there is nothing to do (or the picture still moves). The browser test presses it through the
+/// browser's own key input.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_next_key() {
+    static std::unique_ptr<grumkin::autoplay_bot> bot;
+    static grumkin::keyboard_player player;
+    static std::string target;
+    static std::string answer;
+    answer.clear();
+    const grumkin::scene* s = grumkin::engine::get().current_scene();
+    if (!s || !picture_settled || !page_keyboard) return answer.c_str();
+    if (!bot) bot = std::make_unique<grumkin::autoplay_bot>(static_cast<std::uint64_t>(emscripten_get_now()), 1000000, false);
+    const grumkin::vec2 screen{static_cast<float>(grumkin::screen_width()), static_cast<float>(grumkin::screen_height())};
+    if (target.empty()) {
+        const grumkin::autoplay_action a = bot->next(*s, screen);
+        if (a.what != grumkin::autoplay_action::kind::tap) return answer.c_str();
+        target = a.target;
+    }
+    const char* key = "";
+    switch (player.next_key(*page_keyboard, target)) {
+    case grumkin::nav_key::left: key = "ArrowLeft"; break;
+    case grumkin::nav_key::right: key = "ArrowRight"; break;
+    case grumkin::nav_key::up: key = "ArrowUp"; break;
+    case grumkin::nav_key::down: key = "ArrowDown"; break;
+    case grumkin::nav_key::next_group: key = "Tab"; break;
+    case grumkin::nav_key::activate: key = "Enter"; break;
+    default: break;
+    }
+    answer = "{\"target\":" + quoted(target) + ",\"key\":\"" + key + "\"}";
+    if (std::string(key) == "Enter") target.clear();
     return answer.c_str();
 }

@@ -129,15 +129,31 @@ std::optional<input_event> sdl_window::translate(const void* raw) {
         default:
             return std::nullopt;
         }
-    case SDL_KEYDOWN:
-        if (e.key.repeat) return std::nullopt;
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) return input_event{input_kind::back};
-        if (e.key.keysym.sym == SDLK_F11 ||
-            ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+    case SDL_KEYDOWN: {
+        const SDL_Keycode k = e.key.keysym.sym;
+        // A held arrow walks on; a held Enter or Escape acts once.
+        const bool arrow = k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN;
+        if (e.key.repeat && !arrow) return std::nullopt;
+        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) return input_event{input_kind::back};
+        if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
             toggle_fullscreen();
             return input_event{input_kind::resized};
         }
-        return std::nullopt;
+        if (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return std::nullopt;
+        input_event key{input_kind::key};
+        switch (k) {
+        case SDLK_LEFT: key.key = nav_key::left; break;
+        case SDLK_RIGHT: key.key = nav_key::right; break;
+        case SDLK_UP: key.key = nav_key::up; break;
+        case SDLK_DOWN: key.key = nav_key::down; break;
+        case SDLK_TAB: key.key = (e.key.keysym.mod & KMOD_SHIFT) ? nav_key::previous_group : nav_key::next_group; break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE: key.key = nav_key::activate; break;
+        default: return std::nullopt;
+        }
+        return key;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
@@ -180,6 +196,28 @@ void sdl_window::inject_click(vec2 point, bool down) {
     const float k = layout_scale();
     e.button.x = static_cast<Sint32>(point.x * k + 0.5f);
     e.button.y = static_cast<Sint32>(point.y * k + 0.5f);
+    SDL_PushEvent(&e);
+}
+
+void sdl_window::inject_key(nav_key k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.state = SDL_PRESSED;
+    switch (k) {
+    case nav_key::left: e.key.keysym.sym = SDLK_LEFT; break;
+    case nav_key::right: e.key.keysym.sym = SDLK_RIGHT; break;
+    case nav_key::up: e.key.keysym.sym = SDLK_UP; break;
+    case nav_key::down: e.key.keysym.sym = SDLK_DOWN; break;
+    case nav_key::next_group: e.key.keysym.sym = SDLK_TAB; break;
+    case nav_key::previous_group:
+        e.key.keysym.sym = SDLK_TAB;
+        e.key.keysym.mod = KMOD_LSHIFT;
+        break;
+    case nav_key::activate: e.key.keysym.sym = SDLK_RETURN; break;
+    case nav_key::none: return;
+    }
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
     SDL_PushEvent(&e);
 }
 

@@ -44,12 +44,15 @@ public:
     void toggle_fullscreen();
 
     /// The next input, waiting at most `timeout_ms` (0: do not wait). Events that are not the game's
-    /// (touch-made mouse events, key repeats, ...) are dropped on the way.
+    /// (touch-made mouse events, repeats of keys other than the arrows, ...) are dropped on the way.
+    /// Arrows, Tab (Shift+Tab), Enter and Space come as `input_kind::key`.
     std::optional<input_event> next_event(int timeout_ms);
     /// Puts a mouse press or release at `point` (layout points) on SDL's event queue, as a user's
     /// click would arrive.
     void inject_click(vec2 point, bool down);
     void inject_key_back();
+    /// Puts the key that gives `k` on SDL's event queue, as a user's key press would arrive.
+    void inject_key(nav_key k);
 
     // renderer
     vec2 output_size() const override;

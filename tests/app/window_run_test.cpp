@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/headless/loopback_http_server.h"
 #include "platform/sqlite/store_files.h"
@@ -65,7 +67,7 @@ TEST(command_line, help_version_and_bad_flags) {
 
     const char* bad[] = {"--size", "--size 10x10", "--size 800", "--size 800xlarge", "--games 0", "--games x",
                          "--quit-after-frames 0", "--quit-after-frames -3", "--screenshots", "--games 2",
-                         "--screenshots /tmp/x", "--headless --bogus"};
+                         "--screenshots /tmp/x", "--headless --bogus", "--keys"};
     for (const char* args : bad) {
         const run_result r = run_binary(args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.out;
@@ -79,6 +81,67 @@ TEST(command_line, headless_without_autoplay_runs_the_menu_until_told_to_stop) {
     const run_result r = run_binary("--headless --quit-after-frames 3 --stats --data-dir " + dir.path() + page.flags());
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("first menu frame"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+using grumkin::testing::run_binary;
+using grumkin::testing::run_result;
+
+std::vector<std::string> lines_of(const std::string& out) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < out.size()) {
+        const std::size_t end = out.find('\n', at);
+        lines.push_back(out.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+TEST(autoplay, a_whole_game_by_keys_alone_from_the_menu_to_the_result_with_the_loss_stored_and_every_event_said) {
+    grumkin::testing::temp_dir dir;
+    const grumkin::testing::probe_page page;
+    const std::string shots = dir.path() + "/shots";
+    const run_result r = run_binary("--headless --autoplay --keys --announce-to-stdout --seed 3 --screenshots " + shots +
+                                    " --data-dir " + dir.path() + page.flags());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("autoplay: 1 of 1 games ended"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" keys pressed, 0 pointer presses"), std::string::npos) << r.out;
+    auto store = grumkin::open_store_in(dir.path());
+    int losses = 0;
+    for (const char* key : grumkin::loss_record::lost) losses += store->get(key);
+    EXPECT_EQ(losses, 1);
+
+    // What was said, in order: the menu's start control first, the deal and the user's turn in the
+    // game, and the result after the last pair.
+    const std::vector<std::string> lines = lines_of(r.out);
+    const auto index = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    const auto start = index("ابدأ اللعب"), dealt = index("وُزّعت الأوراق"),
+               turn = index("دورك: اسحب ورقة من اللاعب الذي على يمينك");
+    const auto size = static_cast<std::ptrdiff_t>(lines.size());
+    ASSERT_LT(start, size) << r.out;
+    ASSERT_LT(dealt, size);
+    ASSERT_LT(turn, size);
+    EXPECT_LT(start, dealt);
+    EXPECT_LT(dealt, turn);
+    std::ptrdiff_t result = -1, last_pair = -1, drew = -1;
+    for (std::ptrdiff_t i = 0; i < size; ++i) {
+        const std::string& l = lines[i];
+        if (l.rfind("خسر", 0) == 0) result = i;
+        if (l.find("من زوج") != std::string::npos) last_pair = i;
+        if (l.rfind("سحبت ", 0) == 0 && drew < 0) drew = i;
+    }
+    EXPECT_GT(drew, turn) << "the user's draw was said by value and suit";
+    ASSERT_GT(result, 0) << r.out;
+    EXPECT_GT(result, last_pair);
+    for (const char* name : {"focus_row", "focus_draw", "focus_control"})
+        EXPECT_TRUE(std::filesystem::exists(shots + "/" + name + ".png")) << name;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // loads the page, plays a whole game by taps through the browser's own touch input, checks the
 // result panel and the loss counters (after a closed tab and after a reload, from IndexedDB),
 // that sound starts with the first tap, takes a screenshot, and measures the first frame and
-// the frames while cards glide from the browser's performance timeline.
+// the frames while cards glide from the browser's performance timeline; then plays a whole game by
+// keys alone and reads what the live regions beside the canvas said.
 // Usage: node tests/web/browser_test.mjs [BUILD_WEB_DIR] [OUT_DIR]
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -163,6 +164,61 @@ try {
   writeFileSync(path.join(outDir, 'portrait.png'), await page.screenshot());
   assert.deepEqual(page.errors, [], 'no uncaught page errors');
 
+  // A whole game by keys alone, from the menu to the result, read from the live regions beside
+  // the canvas as a screen reader would read them.
+  // The browser's prefers-reduced-motion is the setting while none is stored: glides end at once.
+  await page.send('Emulation.setDeviceMetricsOverride', phone);
+  await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] });
+  await load(server.url('/index.html'));
+  assert.equal((await started('menuScene')).reducedMotion, true, 'the page asked for reduced motion');
+  const canvasRole = await page.evaluate(`[Module.canvas.getAttribute('role'), Module.canvas.getAttribute('aria-label')]`);
+  assert.equal(canvasRole[0], 'application', 'the canvas has a role');
+  assert.ok(canvasRole[1] && canvasRole[1].length > 0, 'the canvas has a label');
+  await page.evaluate('Module.canvas.focus()');
+  // Every sentence as it is added to either region (the regions themselves keep only the last ones).
+  await page.evaluate(`(() => {
+    window.heard = { polite: [], assertive: [] };
+    for (const [id, list] of [['said', heard.polite], ['said-now', heard.assertive]])
+      new MutationObserver((changes) => {
+        for (const c of changes) for (const n of c.addedNodes) list.push(n.textContent);
+      }).observe(document.getElementById(id), { childList: true });
+  })()`);
+  const keyCodes = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Tab: 9, Enter: 13 };
+  let keys = 0;
+  const pressNext = async () => {
+    const next = await page.evaluate('Module.ccall("grumkin_next_key", "string", [], [])');
+    if (!next) return false;
+    const { key } = JSON.parse(next);
+    if (!key) return false;
+    const before = (await state()).frame;
+    const base = { key, code: key, windowsVirtualKeyCode: keyCodes[key], nativeVirtualKeyCode: keyCodes[key] };
+    await page.send('Input.dispatchKeyEvent', { type: 'keyDown', ...base });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
+    await page.waitFor(`Module.grumkinState.frame >= ${before + 2}`, { what: 'frames after a key' });
+    ++keys;
+    return true;
+  };
+  const keysUntil = Date.now() + 15 * 60 * 1000;
+  for (;;) {
+    const s = await state();
+    if (s.scene === 'GameScene' && s.resultPanel) break;
+    if (Date.now() > keysUntil) throw new Error(`no result panel after ${keys} keys: ${JSON.stringify(s)}`);
+    if (!(await pressNext())) await sleep(40);
+  }
+  const byKeys = await started('GameScene');
+  assert.ok(byKeys.resultPanel && byKeys.loser.length > 0, 'the game played by keys ends on the result panel');
+  const said = await page.evaluate('heard.polite');
+  const saidNow = await page.evaluate('heard.assertive');
+  const at = (line) => said.indexOf(line);
+  assert.ok(at('ابدأ اللعب') >= 0, `the menu's focus was said: ${JSON.stringify(said.slice(0, 5))}`);
+  assert.ok(at('ابدأ اللعب') < at('وُزّعت الأوراق'), 'then the deal');
+  assert.ok(at('وُزّعت الأوراق') < at('دورك: اسحب ورقة من اللاعب الذي على يمينك'), 'then the user\'s turn');
+  assert.ok(said.some((l) => l.startsWith('سحبت ')), 'the user\'s draw was said by value and suit');
+  assert.equal(saidNow.length, 1, 'the result, and only it, in the assertive region');
+  assert.ok(saidNow[0].startsWith('خسر'), `the result names the loser: ${saidNow[0]}`);
+  writeFileSync(path.join(outDir, 'result_by_keys.png'), await page.screenshot());
+  await page.send('Emulation.setEmulatedMedia', { features: [] });
+
   // A game in progress survives a reload: once the table is kept, reload, and the menu offers to
   // continue it; continuing puts the same table back.
   const text = (fn) => page.evaluate(`Module.ccall("${fn}", "string", [], [])`);
@@ -259,6 +315,8 @@ try {
   assert.deepEqual(page.errors, [], 'no uncaught page errors');
 
   console.log(`first frame drawn ${firstFrameMs.toFixed(0)} ms after navigation start (menu at ${menu.frame} frames)`);
+  console.log(`a whole game by ${keys} keys: "${byKeys.loser}"; the live regions read ${said.length} polite sentences, ` +
+              `then "${saidNow[0]}"`);
   console.log(`deal: ${glide.work.length} frames; work p50 ${percentile(glide.work, 0.5).toFixed(1)} ms, ` +
               `p95 ${percentile(glide.work, 0.95).toFixed(1)} ms; frame interval p50 ${percentile(glide.gaps, 0.5).toFixed(1)} ms, ` +
               `p95 ${percentile(glide.gaps, 0.95).toFixed(1)} ms`);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/render.h"
+#include "platform/ui/vec2.h"
+
+namespace grumkin {
+
+class keyboard_focus;
+
+/// Draws the keyboard focus as a ring around its item, over whatever the frame shows: a bright
+/// band between two dark ones, so it stands out on the felt, on a white card and on a button.
+/// Nothing while the focus is not shown.
+void draw_focus_ring(renderer& out, const keyboard_focus& focus, vec2 screen);
+
+}  // namespace grumkin
