@@ -5,11 +5,16 @@
 #include "game/card_state.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "table/card_mover.h"
 #include "scenes/game_scene.h"
 
 namespace grumkin {
 
-float card_turn::turn_seconds() { return 0.3f * card_state::game_time_scale; }
+float card_turn::turn_seconds() {
+    // Reduced motion: the card shows its new side almost at once, as its glide lands almost at once.
+    const float seconds = 0.3f * card_state::game_time_scale;
+    return card_mover::reduced_motion ? seconds / card_mover::reduced_motion_speedup : seconds;
+}
 
 bool card_turn::face_up(float r) {
     r = std::fmod(r, 360.0f);

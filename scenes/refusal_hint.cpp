@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/announce.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/ui/rect_transform.h"
@@ -32,7 +33,10 @@ void refusal_hint::update() {
     if (kind != refusal_kind::none) {
         shown_ = kind;
         left_ = shown_seconds;
-        if (auto* text = box->get_component<ArabicText>()) text->Text = std::string(arabic_ui_text(text_of(kind)));
+        const std::string_view words = arabic_ui_text(text_of(kind));
+        if (auto* text = box->get_component<ArabicText>()) text->Text = std::string(words);
+        // Said as well as shown, for a player who does not see the table.
+        announce(words);
         const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
         place_near(touch_point.value_or(vec2{screen.x * 0.5f, screen.y * 0.62f}));
         box->set_active(true);

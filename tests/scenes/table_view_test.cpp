@@ -10,6 +10,7 @@
 #include "scenes/card_turn.h"
 #include "scenes/refusal_hint.h"
 #include "scenes/table_marks.h"
+#include "platform/announce.h"
 #include "tests/support/game_fixture.h"
 #include "text/arabic_text.h"
 
@@ -87,10 +88,14 @@ TEST_F(table_view, each_refusal_shows_its_hint_and_keeps_its_log_line_and_cue) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
+        recording_announcements said;
         EXPECT_FALSE(hint_shown());
         c.act();
         ASSERT_TRUE(hint_shown());
         EXPECT_EQ(hint_text(), std::string(arabic_ui_text(c.hint)));
+        bool hint_said = false;
+        for (const auto& e : said.said()) hint_said |= e.sentence == arabic_ui_text(c.hint);
+        EXPECT_TRUE(hint_said) << "the hint is said as well as shown";
         if (c.log_line) {
             EXPECT_TRUE(platform.log().contains(c.log_line));
         } else {
@@ -214,6 +219,19 @@ TEST_F(table_view, a_turning_card_shows_its_face_from_the_midpoint_of_its_turn) 
     EXPECT_FLOAT_EQ(turn.width_share(), 1.0f);
     // 0.3 s of real time at 60 frames a second.
     EXPECT_NEAR(frames, 18, 2);
+
+    // With reduced motion the next turn is over almost at once.
+    card_mover::reduced_motion = true;
+    card_state::card_owner[5] = "destroy";  // room in row "a" for one more draw
+    card_state::can_borrow_one = true;
+    touch(45);
+    ASSERT_EQ(card_state::card_owner[44], "a");
+    // Within the frame of the draw the turn is over: the face shows at once.
+    const card_turn& quick = *card(45).get_component<card_turn>();
+    EXPECT_TRUE(card_turn::face_up(card(45).rotation_z()));
+    EXPECT_FALSE(quick.turning());
+    EXPECT_TRUE(quick.face_shown());
+    card_mover::reduced_motion = false;
 }
 
 }  // namespace
