@@ -50,12 +50,13 @@ void build_game_scene(scene& s) {
 
     PauseMenuBehaviour& menu = s.create_object(game_scene_names::pause_menu).add_component<PauseMenuBehaviour>();
     build_game_panel(s, menu, [first] { first->pass_the_turn(); });
-    build_refusal_hint(s);
     build_table_marks(s);
 
     build_results(s);
     if (game_object* next = s.find(results_names::new_game)) add_arabic_label(*next, ui_text_id::new_game);
     lay_out_results(s);
+    // Drawn after the loss labels, which it may lie over near the top seat's row.
+    build_refusal_hint(s);
 
     build_pause_panels(s, menu);
 

@@ -89,6 +89,33 @@ try {
   })()`);
   await page.evaluate('Module.grumkinMeasure = false');
 
+  // What the table shows, at the phone's size, taken on the way through the game below: the user's
+  // turn with the row to draw from marked, the drawn card halfway through its turn, and a refused
+  // touch with its hint beside the finger.
+  const cardName = (n) => n === 49 ? 'grumkin'
+    : ['1', '2', '3', '4', '5', '6', '7', '8', '9', '10', 'j', 'q'][Math.floor((n - 1) / 4)] + 'cdhs'[(n - 1) % 4] +
+      (n === 1 || n === 45 ? ' main' : '');
+  const heldBy = async (seat) => (await page.evaluate('Module.ccall("grumkin_table_text", "string", [], [])'))
+    .split('\n').map((l) => l.split(' ')).filter((w) => w[0] === 'card' && w[2] === seat).map((w) => cardName(Number(w[1])));
+  let tableShots = false;
+  const showTheTable = async () => {
+    const next = await page.evaluate('Module.ccall("grumkin_next_tap", "string", [], [])');
+    if (!next || !(await heldBy('b')).includes(JSON.parse(next).target)) return false;
+    writeFileSync(path.join(outDir, 'turn.png'), await page.screenshot());
+    await page.tap(JSON.parse(next).x, JSON.parse(next).y);
+    await sleep(120);  // about halfway through the 0.3 s turn
+    writeFileSync(path.join(outDir, 'flip.png'), await page.screenshot());
+    await page.waitFor('Module.grumkinState.settled', { what: 'the drawn card at rest' });
+    const across = (await heldBy('c'))[0];
+    const p = across && await page.evaluate(`Module.ccall("grumkin_tap_point", "string", ["string"], [${JSON.stringify(across)}])`);
+    if (p) {
+      await page.tap(JSON.parse(p).x, JSON.parse(p).y);  // only the seat on the right is drawn from
+      await sleep(300);
+      writeFileSync(path.join(outDir, 'hint.png'), await page.screenshot());
+    }
+    return true;
+  };
+
   // A whole game, tap by tap, until the result panel is up.
   let taps = 1;
   const until = Date.now() + 15 * 60 * 1000;
@@ -96,9 +123,11 @@ try {
     const s = await state();
     if (s.resultPanel) break;
     if (Date.now() > until) throw new Error(`no result panel after ${taps} taps: ${JSON.stringify(s)}`);
-    if (await tapNext()) ++taps;
+    if (!tableShots && s.settled && (tableShots = await showTheTable())) ++taps;
+    else if (await tapNext()) ++taps;
     else await sleep(40);
   }
+  assert.ok(tableShots, 'the game had a draw to show');
   const ended = await started('GameScene');
   assert.ok(ended.resultPanel && ended.loser.length > 0, 'the result panel names the loser');
   // Right after a game the loser's label is the bare count; at a scene start all read "Loses N".
@@ -210,8 +239,10 @@ try {
   const said = await page.evaluate('heard.polite');
   const saidNow = await page.evaluate('heard.assertive');
   const at = (line) => said.indexOf(line);
-  assert.ok(at('ابدأ اللعب') >= 0, `the menu's focus was said: ${JSON.stringify(said.slice(0, 5))}`);
-  assert.ok(at('ابدأ اللعب') < at('وُزّعت الأوراق'), 'then the deal');
+  // The menu's focus starts on its first control: continue, when an earlier step left a game kept.
+  const menuFocus = Math.max(at('ابدأ اللعب'), at('متابعة'));
+  assert.ok(menuFocus >= 0, `the menu's focus was said: ${JSON.stringify(said.slice(0, 5))}`);
+  assert.ok(menuFocus < at('وُزّعت الأوراق'), 'then the deal');
   assert.ok(at('وُزّعت الأوراق') < at('دورك: اسحب ورقة من اللاعب الذي على يمينك'), 'then the user\'s turn');
   assert.ok(said.some((l) => l.startsWith('سحبت ')), 'the user\'s draw was said by value and suit');
   assert.equal(saidNow.length, 1, 'the result, and only it, in the assertive region');
