@@ -4,6 +4,7 @@
 #include "game/single_card.h"
 #include "game/table_invariants.h"
 #include "scenes/game_scene.h"
+#include "scenes/menu_panels.h"
 
 namespace grumkin {
 
@@ -14,8 +15,8 @@ constexpr const char* controls[] = {
     game_scene_names::pass_control,   game_scene_names::pause_control,     game_scene_names::continue_game,
     game_scene_names::options,        game_scene_names::how_to_play,       game_scene_names::restart,
     game_scene_names::store,          game_scene_names::exit,              game_scene_names::music_toggle,
-    game_scene_names::sound_toggle,   game_scene_names::close_options,     game_scene_names::close_how_to_play,
-    game_scene_names::offline_dismiss};
+    game_scene_names::sound_toggle,   motion_toggle_name,                  game_scene_names::close_options,
+    game_scene_names::close_how_to_play, game_scene_names::offline_dismiss};
 
 bool shown(const scene& s, const char* name) {
     const game_object* o = s.find(name);
