@@ -1,5 +1,6 @@
 #include "scenes/menu_panels.h"
 
+#include "menus/face_setting.h"
 #include "menus/motion_setting.h"
 #include "platform/audio.h"
 #include "platform/ui/label.h"
@@ -30,16 +31,24 @@ placement long_text_panel() {
 placement panel_bottom(vec2 size, float x_offset) { return pinned({0.5f, 1}, size, {x_offset, -panel_edge}); }
 
 game_object& build_options_panel(scene& s, const char* name, std::function<void()> close) {
-    game_object& panel = ui_panel(s, name, nullptr, centered({440, 392}));
+    // Two columns, read from the right: sound and motion, then how the faces are drawn.
+    game_object& panel = ui_panel(s, name, nullptr, centered({760, 392}));
     title(s, panel, ui_text_id::options);
-    const vec2 row{360, ui_look::touch_size};
-    ui_toggle(s, music_toggle_name, &panel, ui_text_id::music, centered(row, {0, -72}));
-    ui_toggle(s, sound_toggle_name, &panel, ui_text_id::sound, centered(row, {0, -8}));
-    game_object& motion = ui_toggle(s, motion_toggle_name, &panel, ui_text_id::reduced_motion, centered(row, {0, 56}));
+    const vec2 row{340, ui_look::touch_size};
+    constexpr float right = 180.0f, left = -180.0f;
+    ui_toggle(s, music_toggle_name, &panel, ui_text_id::music, centered(row, {right, -72}));
+    ui_toggle(s, sound_toggle_name, &panel, ui_text_id::sound, centered(row, {right, -8}));
+    game_object& motion = ui_toggle(s, motion_toggle_name, &panel, ui_text_id::reduced_motion, centered(row, {right, 56}));
+    game_object& four = ui_toggle(s, four_colour_toggle_name, &panel, ui_text_id::four_colour_suits, centered(row, {left, -72}));
+    game_object& contrast =
+        ui_toggle(s, high_contrast_toggle_name, &panel, ui_text_id::high_contrast_faces, centered(row, {left, -8}));
     ui_button(s, close_options_name, &panel, ui_text_id::close, bottom_button(), std::move(close));
     panel.set_active(false);
-    // Outside the hidden panel, so the stored setting applies when the scene starts.
+    // Outside the hidden panel, so the stored settings apply when the scene starts.
     s.create_object(std::string(name) + "_motion").add_component<motion_setting>().toggle_object = &motion;
+    auto& faces = s.create_object(std::string(name) + "_faces").add_component<face_setting>();
+    faces.four_colour_toggle = &four;
+    faces.high_contrast_toggle = &contrast;
     return panel;
 }
 

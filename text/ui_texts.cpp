@@ -6,7 +6,7 @@ namespace grumkin {
 
 namespace {
 
-constexpr std::array<ui_text_entry, 65> catalogue{{
+constexpr std::array<ui_text_entry, 67> catalogue{{
     {ui_text_id::start, "start", "ابدأ اللعب"},
     {ui_text_id::options, "options", "الإعدادات"},
     {ui_text_id::music, "music", "الموسيقى"},
@@ -82,6 +82,8 @@ constexpr std::array<ui_text_entry, 65> catalogue{{
     {ui_text_id::focus_draw_card, "focus_draw_card", "الورقة {place} من {count} عند اللاعب الذي على يمينك"},
     {ui_text_id::toggle_on, "toggle_on", "مفعّل"},
     {ui_text_id::toggle_off, "toggle_off", "غير مفعّل"},
+    {ui_text_id::four_colour_suits, "four_colour_suits", "أربعة ألوان للأشكال"},
+    {ui_text_id::high_contrast_faces, "high_contrast_faces", "أوراق عالية التباين"},
 }};
 
 constexpr bool in_id_order() {

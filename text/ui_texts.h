@@ -73,6 +73,8 @@ enum class ui_text_id {
     focus_draw_card,
     toggle_on,
     toggle_off,
+    four_colour_suits,
+    high_contrast_faces,
 };
 
 struct ui_text_entry {

@@ -155,24 +155,41 @@ bool is_red(int number) {
     return suit == 1 || suit == 2;
 }
 
-pixmap face(int number, int card_pixels, font_renderer& fonts) {
+color suit_ink(int number, const card_face_look& look) {
+    if (number == 49) return grumkin_ink;
+    const int suit = (std::clamp(number, 1, 48) - 1) % 4;
+    if (look.high_contrast) {
+        static constexpr color deep[4] = {{0, 0, 0, 255}, {170, 0, 0, 255}, {170, 0, 0, 255}, {0, 0, 0, 255}};
+        static constexpr color deep_four[4] = {{0, 100, 20, 255}, {0, 40, 180, 255}, {170, 0, 0, 255}, {0, 0, 0, 255}};
+        return (look.four_colour ? deep_four : deep)[suit];
+    }
+    if (look.four_colour) {
+        static constexpr color four[4] = {{16, 128, 56, 255}, {24, 86, 204, 255}, red, near_black};
+        return four[suit];
+    }
+    return is_red(number) ? red : near_black;
+}
+
+pixmap face(int number, int card_pixels, font_renderer& fonts, const card_face_look& look) {
     card_pixels = std::max(card_pixels, 16);
-    // Every face of one size starts from the same blank card.
-    static std::map<int, std::pair<pixmap, card_box>> blanks;
-    auto it = blanks.find(card_pixels);
+    // Every face of one size and look starts from the same blank card.
+    static std::map<std::pair<int, bool>, std::pair<pixmap, card_box>> blanks;
+    auto it = blanks.find({card_pixels, look.high_contrast});
     if (it == blanks.end()) {
         pixmap blank(picture_width(card_pixels), picture_height(card_pixels));
         const card_box b = body(card_pixels, blank);
-        fill_rounded_rect(blank, b.x, b.y, b.w, b.h, b.r, paper);
-        stroke_rounded_rect(blank, b.x, b.y, b.w, b.h, b.r, std::max(1.0f, b.w * 0.012f), edge);
-        it = blanks.emplace(card_pixels, std::make_pair(std::move(blank), b)).first;
+        // High contrast: pure white paper in a black edge three times as thick.
+        fill_rounded_rect(blank, b.x, b.y, b.w, b.h, b.r, look.high_contrast ? color{255, 255, 255, 255} : paper);
+        stroke_rounded_rect(blank, b.x, b.y, b.w, b.h, b.r, std::max(1.0f, b.w * (look.high_contrast ? 0.036f : 0.012f)),
+                            look.high_contrast ? color{0, 0, 0, 255} : edge);
+        it = blanks.emplace(std::make_pair(card_pixels, look.high_contrast), std::make_pair(std::move(blank), b)).first;
     }
     pixmap p = it->second.first;
     const card_box b = it->second.second;
 
     const bool grumkin = number == 49;
     const int value = grumkin ? 13 : (std::clamp(number, 1, 48) - 1) / 4 + 1;
-    const color ink = grumkin ? grumkin_ink : (is_red(number) ? red : near_black);
+    const color ink = suit_ink(number, look);
     const char* suit = grumkin ? "\u2605" : suit_symbol(number);
     const char* text = value_text(value);
 
@@ -207,7 +224,7 @@ pixmap face(int number, int card_pixels, font_renderer& fonts) {
         // The court: a framed figure (a knight for the jack, a crowned queen) over the suit, the
         // frame as wide as the pips' columns reach.
         const float fl = b.x + u * 0.13f, fw = b.w - u * 0.26f, fhgt = art_bottom - art_top;
-        fill_rounded_rect(p, fl, art_top, fw, fhgt, b.r * 0.6f, court_field);
+        fill_rounded_rect(p, fl, art_top, fw, fhgt, b.r * 0.6f, look.high_contrast ? color{255, 255, 255, 255} : court_field);
         stroke_rounded_rect(p, fl, art_top, fw, fhgt, b.r * 0.6f, std::max(1.0f, u * 0.025f), court_gold);
         const char* figure = value == 11 ? "\u265E" : "\u265B";
         const float fh = fhgt * 0.62f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menus/face_setting.h"
 #include "platform/render.h"
 #include "scenes/game_scene.h"
 
@@ -23,7 +24,10 @@ int picture_height(int card_pixels);
 /// value and suit in two corners (upright top right, turned bottom left, so a hand's overlap never
 /// hides both), a large suit or letter in the middle; red hearts and diamonds, near-black clubs and
 /// spades; the grumkin a face of its own.
-pixmap face(int number, int card_pixels, font_renderer& fonts);
+/// `look` asks for four suit colours (clubs green, diamonds blue) and a high-contrast face.
+pixmap face(int number, int card_pixels, font_renderer& fonts, const card_face_look& look = {});
+/// The ink of card `number`'s value and suit in `look`.
+color suit_ink(int number, const card_face_look& look = {});
 /// The one back of every card: a patterned blue field in a white edge.
 pixmap back(int card_pixels);
 /// Deep green felt with a soft vignette, `width` x `height` pixels, opaque.

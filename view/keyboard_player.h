@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 
@@ -20,6 +21,10 @@ private:
     std::string last_focus_;
     nav_key last_key_ = nav_key::none;
     int stalls_ = 0;
+    // The items passed on the way to `target_`: coming back to one means the arrows go round in a
+    // circle (two columns side by side), so the other axis is taken.
+    std::string target_;
+    std::vector<std::string> passed_;
 };
 
 }  // namespace grumkin

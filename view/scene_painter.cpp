@@ -287,9 +287,33 @@ void scene_painter::forget_unused() {
                   labels_.end());
 }
 
+void scene_painter::forget_faces() {
+    // The back keeps its picture; every face is made again in the new look when next shown.
+    for (auto it = cards_.begin(); it != cards_.end();) {
+        if (it->first.first > 0) {
+            out_.destroy_texture(it->second.id);
+            it = cards_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = narrowed_.begin(); it != narrowed_.end();) {
+        if (std::get<0>(it->first) > 0) {
+            out_.destroy_texture(it->second.id);
+            it = narrowed_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = turning_pictures_.begin(); it != turning_pictures_.end();)
+        it = it->first.first > 0 ? turning_pictures_.erase(it) : std::next(it);
+    faces_look_ = face_setting::look;
+}
+
 void scene_painter::draw(const scene* s, vec2 screen) {
     ++draw_count_;
     narrowed_left_ = 1;
+    if (face_setting::look != faces_look_) forget_faces();
     const vec2 out = out_.output_size();
     const float scale = screen.x > 0.0f ? out.x / screen.x : 1.0f;
     // The felt covers the whole output, so no clear is needed under it.
@@ -333,6 +357,8 @@ std::uint64_t scene_painter::picture_signature(const scene* s, vec2 screen) cons
     h.add(s);
     if (!s) return h.h;
     h.add_text(s->name());
+    h.add(face_setting::look.four_colour);
+    h.add(face_setting::look.high_contrast);
     if (const table_marks* marks = marks_of(*s)) {
         h.add(marks->seat_on_turn());
         h.add(marks->draw_due());

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "menus/face_setting.h"
 #include "platform/render.h"
 #include "platform/ui/vec2.h"
 
@@ -76,6 +77,8 @@ private:
     const texture_entry* narrowed(int number, const texture_entry& full, int level);
     const texture_entry& shape(int w, int h, color fill, bool rounded, bool outline, color outline_color, float radius);
     void forget_unused();
+    /// Drops every face picture, to be made again in the look now asked for.
+    void forget_faces();
 
     renderer& out_;
     font_renderer& fonts_;
@@ -93,6 +96,7 @@ private:
     int card_pictures_made_ = 0;
     int narrowed_left_ = 0;  // narrowed pictures this frame may still make
     bool making_ = false;  // preparing: every size is made, none borrowed
+    card_face_look faces_look_{};  // the look the kept face pictures were made in
     int label_pictures_made_ = 0;
 };
 

@@ -51,7 +51,7 @@ const scene_painter::texture_entry& scene_painter::card_picture(int number, int 
     texture_entry& e = cards_[{number, step}];
     if (!e.id) {
         const int px = static_cast<int>(std::lround(std::pow(size_step, step)));
-        const pixmap p = number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px);
+        const pixmap p = number > 0 ? card_art::face(number, px, fonts_, faces_look_) : card_art::back(px);
         e = {out_.create_texture(p), p.width, p.height, 0, px};
         ++card_pictures_made_;
     }
@@ -72,7 +72,7 @@ const scene_painter::texture_entry* scene_painter::narrowed(int number, const te
         auto found = turning_pictures_.find({number, full.card_pixels});
         if (found == turning_pictures_.end()) {
             const int px = full.card_pixels;
-            found = turning_pictures_.emplace(std::make_pair(number, px), number > 0 ? card_art::face(number, px, fonts_) : card_art::back(px)).first;
+            found = turning_pictures_.emplace(std::make_pair(number, px), number > 0 ? card_art::face(number, px, fonts_, faces_look_) : card_art::back(px)).first;
         }
         const pixmap& src = found->second;
         const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.width) * level / 12.0f)));
@@ -85,6 +85,7 @@ const scene_painter::texture_entry* scene_painter::narrowed(int number, const te
 }
 
 void scene_painter::prepare_cards(vec2 screen) {
+    if (face_setting::look != faces_look_) forget_faces();
     making_ = true;
     scene table("prepare");
     build_table_camera(table);

@@ -136,5 +136,29 @@ TEST(felt, is_opaque_green_and_darker_at_the_edges) {
     EXPECT_GT(middle.g, corner.g + 20) << "the vignette";
 }
 
+TEST_F(card_faces, four_colour_and_high_contrast_faces_differ_from_the_standard_ones_where_they_should) {
+    constexpr int width = 90;
+    const card_face_look standard{}, four{true, false}, contrast{false, true};
+    for (int n = 1; n <= 49; ++n) {
+        SCOPED_TRACE(n);
+        const int suit = (n - 1) % 4;  // clubs, diamonds, hearts, spades
+        const bool recoloured = n != 49 && (suit == 0 || suit == 1);
+        const std::uint64_t plain = digest(card_art::face(n, width, *fonts, standard));
+        EXPECT_EQ(digest(card_art::face(n, width, *fonts, four)) != plain, recoloured)
+            << "four colours change the clubs and diamonds only";
+        EXPECT_NE(digest(card_art::face(n, width, *fonts, contrast)), plain) << "every high-contrast face is its own";
+    }
+    // The four inks tell the suits apart: clubs green, diamonds blue, hearts red, spades black.
+    const color clubs = card_art::suit_ink(1, four), diamonds = card_art::suit_ink(2, four);
+    const color hearts = card_art::suit_ink(3, four), spades = card_art::suit_ink(4, four);
+    EXPECT_GT(clubs.g, clubs.r + 60);
+    EXPECT_GT(diamonds.b, diamonds.r + 100);
+    EXPECT_GT(hearts.r, hearts.b + 100);
+    EXPECT_LT(spades.r + spades.g + spades.b, 120);
+    // Standard faces keep two colours.
+    EXPECT_EQ(card_art::suit_ink(1), card_art::suit_ink(4));
+    EXPECT_EQ(card_art::suit_ink(2), card_art::suit_ink(3));
+}
+
 }  // namespace
 }  // namespace grumkin

@@ -99,6 +99,21 @@ TEST_F(painted_table, pictures_are_made_once_and_a_label_again_only_when_its_tex
     EXPECT_EQ(painter->label_pictures_made(), labels + 1);
 }
 
+TEST_F(painted_table, a_new_face_look_redraws_the_faces_and_keeps_the_back) {
+    draw();
+    const int cards = painter->card_pictures_made();
+    const std::uint64_t plain = signature();
+    face_setting::look = {true, false};
+    EXPECT_NE(signature(), plain) << "the window draws again";
+    draw();
+    const int after = painter->card_pictures_made();
+    EXPECT_GT(after, cards) << "the shown faces are made again in four colours";
+    draw();
+    EXPECT_EQ(painter->card_pictures_made(), after) << "and kept";
+    face_setting::look = {};
+    EXPECT_EQ(signature(), plain);
+}
+
 TEST_F(painted_table, the_picture_signature_changes_exactly_when_the_picture_would) {
     const std::uint64_t still = signature();
     platform.step(5);
