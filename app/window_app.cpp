@@ -219,6 +219,14 @@ private:
 
     /// The display's GL renderer string, when none is kept or the one kept is older than a day
     /// (a new GPU or driver is then found), is looked up once the menu is up, for the next start.
+    /// One line for each game the bot has seen end since the last report.
+    void report_ended_games() {
+        if (bot_->games_ended() <= reported_games_) return;
+        reported_games_ = bot_->games_ended();
+        std::printf("autoplay: game %d ended, loser %s, result panel shown\n", reported_games_, audioscript::loser_is.c_str());
+        std::fflush(stdout);
+    }
+
     void look_at_gl_renderer_again() {
         if (look_again_ && first_menu_ >= 0 && !options_.renderer_memory.empty()) {
             look_again_ = false;
@@ -273,12 +281,7 @@ private:
             window_->inject_click(a.point, false);
             pending_taps_ = true;
         }
-        if (bot_->games_ended() > reported_games_) {
-            reported_games_ = bot_->games_ended();
-            std::printf("autoplay: game %d ended, loser %s, result panel shown\n", reported_games_,
-                        audioscript::loser_is.c_str());
-            std::fflush(stdout);
-        }
+        report_ended_games();
         return true;
     }
 
@@ -312,12 +315,7 @@ private:
                 if (k == nav_key::activate) key_target_.clear();
             }
         }
-        if (bot_->games_ended() > reported_games_) {
-            reported_games_ = bot_->games_ended();
-            std::printf("autoplay: game %d ended, loser %s, result panel shown\n", reported_games_,
-                        audioscript::loser_is.c_str());
-            std::fflush(stdout);
-        }
+        report_ended_games();
         return true;
     }
 
