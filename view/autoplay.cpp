@@ -210,6 +210,16 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
         return a;
     }
     if (shown(s, game_scene_names::pause_panel)) return tap(s, game_scene_names::continue_game, screen);
+    // A probe after a pass failed (a loaded machine can miss its time-out): dismiss the panel now and
+    // then, which probes again; give up, saying why, if the network stays away.
+    if (shown(s, game_scene_names::offline_panel)) {
+        if (++offline_frames_ > 60 * 30) {
+            failure_ = "the on-line probe kept failing during the game";
+            return quit_action();
+        }
+        return offline_frames_ % 60 == 1 ? tap(s, game_scene_names::offline_dismiss, screen) : autoplay_action{};
+    }
+    offline_frames_ = 0;
     // On the tour, once: a pass before the turn's draw, which the table refuses with its hint.
     if (!menu_tour_.empty() || !pause_tour_started_ || refusal_shown_) {
     } else if (!card_state::stop_playing && card_state::pass_clicked > 0 && card_state::must_borrow_card &&
