@@ -68,6 +68,15 @@ void report_percentiles(benchmark::State& state, std::vector<double>& ms) {
 }
 
 // All 49 cards moving every frame (each swinging about its slot), face up in row "a", backs
+/// One frame of the engine, the picture check and the drawing, in milliseconds since `t0`.
+double step_and_draw_ms(window_fixture& f, std::chrono::steady_clock::time_point t0) {
+    f.platform.step();
+    benchmark::DoNotOptimize(f.painter->picture_signature(f.platform.eng().current_scene(), f.screen));
+    f.painter->draw(f.platform.eng().current_scene(), f.screen);
+    f.window->present();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // elsewhere: the engine frame, the picture check, the draw and the present.
 void BM_window_frame_all_cards_gliding(benchmark::State& state) {
     window_fixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -89,11 +98,7 @@ void BM_window_frame_all_cards_gliding(benchmark::State& state) {
         ++frame;
         for (std::size_t i = 0; i < cards.size(); ++i)
             cards[i]->set_position(home[i] + vec3{0.3f * std::sin(frame * 0.1f + i), 0.2f * std::cos(frame * 0.07f + i), 0.0f});
-        f.platform.step();
-        benchmark::DoNotOptimize(f.painter->picture_signature(f.platform.eng().current_scene(), f.screen));
-        f.painter->draw(f.platform.eng().current_scene(), f.screen);
-        f.window->present();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(step_and_draw_ms(f, t0));
     }
     report_percentiles(state, ms);
 }
@@ -125,11 +130,7 @@ void BM_window_frame_all_cards_turning(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         turn_some();
-        f.platform.step();
-        benchmark::DoNotOptimize(f.painter->picture_signature(f.platform.eng().current_scene(), f.screen));
-        f.painter->draw(f.platform.eng().current_scene(), f.screen);
-        f.window->present();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(step_and_draw_ms(f, t0));
     }
     report_percentiles(state, ms);
 }
