@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/play_requests.h"
 #include "platform/ads.h"
 #include "platform/component.h"
 
@@ -13,9 +14,10 @@ namespace grumkin {
 /// and shows each as soon as it has loaded. Its flags carry the video's outcome to the game.
 class arabic_script final : public component {
 public:
-    static inline bool ads_show_intra = false;
-    static inline bool ads_is_already_rewarded = false;
-    static inline bool ads_is_destroyed_end_game = false;
+    // Shared with the rules, the menus and the result panel through play_requests.
+    static inline bool& ads_show_intra = play_requests::ads_show_intra;
+    static inline bool& ads_is_already_rewarded = play_requests::ads_is_already_rewarded;
+    static inline bool& ads_is_destroyed_end_game = play_requests::ads_is_destroyed_end_game;
 
     /// The interstitial of this start's request.
     std::unique_ptr<interstitial_ad> interstitial;

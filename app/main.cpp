@@ -8,9 +8,10 @@
 
 #include "ads/ads_settings.h"
 #include "app/data_dir.h"
+#include "app/loopback_probe_page.h"
 #include "app/number_flag.h"
 #include "app/window_flags.h"
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "menus/online_probe.h"
 #include "menus/store_page.h"
 #include "platform/desktop/speech_dispatcher.h"
@@ -207,6 +208,7 @@ int simulate(const options& o, std::unique_ptr<house_ads>& house) {
     if (o.probe_url) so.probe_url = probe_config().url, so.probe_marker = probe_config().marker;
     if (o.kill_every) so.kill_every = static_cast<int>(*o.kill_every);
     so.touch_anything = o.touch_anything;
+    so.serve_probe_page = loopback_probe_page::serve;
     if (house)
         so.restart_ads = [&house] {
             set_ads_provider(nullptr);

@@ -18,7 +18,7 @@
 #include <set>
 #include <vector>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "game/table_snapshot.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -33,7 +33,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 #include "platform/announce.h"
-#include "view/autoplay.h"
+#include "sim/autoplay.h"
 #include "view/focus_ring.h"
 #include "view/keyboard_player.h"
 #include "view/table_announcer.h"

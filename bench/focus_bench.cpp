@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "platform/fribidi/fribidi_shaper.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/shaper.h"

@@ -1,7 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "game/single_card.h"
+#include "app/loopback_probe_page.h"
 #include "game/touchevents.h"
 #include "platform/headless/headless_platform.h"
 #include "scenes/game_scene.h"
@@ -61,6 +62,7 @@ BENCHMARK(BM_deal);
 void BM_simulated_games(benchmark::State& state) {
     simulation_options o;
     o.games = 10;
+    o.serve_probe_page = loopback_probe_page::serve;
     std::uint64_t seed = 1;
     int games = 0;
     for (auto _ : state) {

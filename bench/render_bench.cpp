@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "platform/fribidi/fribidi_shaper.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_fonts.h"

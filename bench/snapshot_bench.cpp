@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "game/deal_orders.h"
 #include "game/table_snapshot.h"
 #include "platform/kv_store.h"

@@ -13,7 +13,7 @@ file(GLOB web_app_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
 add_executable(grumkin_web ${web_app_src} ${CMAKE_SOURCE_DIR}/app/window_app.cpp)
 target_compile_definitions(grumkin_web PRIVATE GRUMKIN_WEB_PROBE_FILE="${GRUMKIN_WEB_PROBE_FILE}"
   GRUMKIN_ADS_PROVIDER="${GRUMKIN_ADS_PROVIDER}")
-target_link_libraries(grumkin_web PRIVATE grumkin_game grumkin_web_platform ${GRUMKIN_BACKENDS})
+target_link_libraries(grumkin_web PRIVATE grumkin_core grumkin_web_platform ${GRUMKIN_BACKENDS})
 set_target_properties(grumkin_web PROPERTIES OUTPUT_NAME grumkin SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${web_out}")
 
 # The game's fonts, cut down to the characters it can show (scripts/web/subset_fonts.py), at the
@@ -100,7 +100,7 @@ if(GRUMKIN_WEB_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   file(GLOB web_test_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/*.cpp)
   add_executable(grumkin_web_tests ${web_test_src})
-  target_link_libraries(grumkin_web_tests PRIVATE grumkin_game grumkin_web_platform gtest_main)
+  target_link_libraries(grumkin_web_tests PRIVATE grumkin_core grumkin_web_platform gtest_main)
   # Node has fetch, which this emscripten would take for loading the wasm: it is read from disk instead.
   target_link_options(grumkin_web_tests PRIVATE -sENVIRONMENT=node -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
     -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0 "--pre-js=${CMAKE_SOURCE_DIR}/tests/web/loopback_routes.js")

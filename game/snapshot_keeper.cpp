@@ -1,6 +1,6 @@
 #include "game/snapshot_keeper.h"
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"

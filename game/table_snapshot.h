@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "platform/game_object.h"
 #include "platform/snapshot_store.h"
 

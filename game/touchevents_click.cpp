@@ -1,7 +1,7 @@
 #include "game/refusal.h"
 #include "game/touchevents.h"
+#include "game/play_requests.h"
 #include "platform/engine.h"
-#include "results/audioscript.h"
 
 namespace grumkin {
 
@@ -29,13 +29,13 @@ int Touchevents::put_back_slot() {
 
 void Touchevents::main_play_action(game_object& touched) {
     if (card_state::stop_playing) {
-        audioscript::play_wrongclick_sound = true;
+        play_requests::play_wrongclick_sound = true;
         refusal::raised = refusal_kind::wait_for_seats;
         return;
     }
     // The result stands as the end-of-game check found it: no card moves any more.
     if (card_state::game_ended) {
-        audioscript::play_wrongclick_sound = true;
+        play_requests::play_wrongclick_sound = true;
         engine::get().log("the game is over");
         return;
     }
@@ -49,7 +49,7 @@ void Touchevents::main_play_action(game_object& touched) {
         // a second pairing on the same first card would discard three cards for two counts.
         if (card_state::pairing_a_pending &&
             (P == "a" || (P == "pair_a" && n == card_state::pairing_a_nu_in_cardarray))) {
-            audioscript::play_wrongclick_sound = true;
+            play_requests::play_wrongclick_sound = true;
             refusal::raised = refusal_kind::wait_for_pair;
             engine::get().log("wait for the pair to be discarded, card is " + std::to_string(n - 1));
         } else if (!card_state::pairing_a_moved && P == "a") {
@@ -68,7 +68,7 @@ void Touchevents::main_play_action(game_object& touched) {
             card_state::pairing_a_value = 0;
             card_state::pairing_a_board_location = 0;
         } else if (P == "a") {
-            audioscript::play_wrongclick_sound = true;
+            play_requests::play_wrongclick_sound = true;
             refusal::raised = refusal_kind::not_a_pair;
             engine::get().log("error on card click bool card_state.pairing_a_moved True old value " +
                               std::to_string(card_state::pairing_a_value) + " new value " + std::to_string(v));
@@ -77,7 +77,7 @@ void Touchevents::main_play_action(game_object& touched) {
             card_state::must_borrow_card = false;
             take_card_from_another_player("a", P, n - 1);
         } else {
-            audioscript::play_wrongclick_sound = true;
+            play_requests::play_wrongclick_sound = true;
             refusal::raised = refusal::for_card_owner(P);
             engine::get().log("not my card owner is :" + P + "\n card is " + std::to_string(n - 1));
         }

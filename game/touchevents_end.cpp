@@ -1,6 +1,6 @@
 #include "game/touchevents.h"
+#include "game/play_requests.h"
 #include "platform/engine.h"
-#include "results/audioscript.h"
 
 namespace grumkin {
 
@@ -24,13 +24,13 @@ void Touchevents::check_grumkin() {
     if (count != 1 || card_state::game_ended) return;
     card_state::game_ended = true;
     engine::get().log("Only grumkin " + holder + " Loses ....");
-    audioscript::loser_is = holder;
+    play_requests::loser_is = holder;
     card_state::stop_playing = false;
-    audioscript::end_of_game = true;
+    play_requests::end_of_game = true;
 }
 
 void Touchevents::play_grumkin_choosen_sound() {
-    if (!card_state::stop_playing) audioscript::play_lost_sound = true;
+    if (!card_state::stop_playing) play_requests::play_lost_sound = true;
 }
 
 }  // namespace grumkin

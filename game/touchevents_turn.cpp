@@ -1,27 +1,25 @@
 #include <cstdint>
 
-#include "ads/arabic_script.h"
 #include "game/refusal.h"
 #include "game/touchevents.h"
-#include "menus/pause_menu_behaviour.h"
+#include "game/play_requests.h"
 #include "platform/engine.h"
-#include "results/audioscript.h"
 #include "table/seat_layout.h"
 
 namespace grumkin {
 
 void Touchevents::pass_the_turn() {
-    PauseMenuBehaviour::check_internet = true;
-    arabic_script::ads_show_intra = true;
+    play_requests::check_internet = true;
+    play_requests::ads_show_intra = true;
     if (card_state::game_ended) {
-        audioscript::play_wrongclick_sound = true;
+        play_requests::play_wrongclick_sound = true;
         engine::get().log("the game is over");
         return;
     }
     if (card_state::pass_clicked == 0 && card_state::must_borrow_card) card_state::must_borrow_card = false;
     if (!b_player_has_cards_to_borrow()) card_state::must_borrow_card = false;
     if (card_state::stop_playing || card_state::must_borrow_card) {
-        audioscript::play_wrongclick_sound = true;
+        play_requests::play_wrongclick_sound = true;
         refusal::raised = card_state::stop_playing ? refusal_kind::wait_for_seats : refusal_kind::draw_before_pass;
         engine::get().log("Wait other players");
         return;

@@ -1,14 +1,14 @@
 #include "menus/menu_behaviour.h"
 #include "game/scene_names.h"
 
-#include "ads/arabic_script.h"
+#include "game/play_requests.h"
 #include "game/snapshot_keeper.h"
 #include "menus/online_probe.h"
 #include "menus/store_page.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/ui/label.h"
-#include "results/loss_record.h"
+#include "game/loss_record.h"
 
 namespace grumkin {
 
@@ -50,9 +50,9 @@ void MenuBehaviour::update() {
     take_probe_answer();
     // The loop must not sleep past the answer: it is taken by the first frame after it comes.
     if (probe_) e.keep_awake();
-    if (!arabic_script::ads_show_intra) {
+    if (!play_requests::ads_show_intra) {
         e.log("intra true ");
-        arabic_script::ads_show_intra = true;
+        play_requests::ads_show_intra = true;
     }
 }
 

@@ -3,14 +3,13 @@
 
 #include <climits>
 
-#include "ads/arabic_script.h"
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "game/snapshot_keeper.h"
 #include "menus/online_probe.h"
 #include "menus/store_page.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
-#include "results/loss_record.h"
+#include "game/loss_record.h"
 
 namespace grumkin {
 
@@ -24,8 +23,8 @@ void PauseMenuBehaviour::start() { apply_audio_settings(); }
 
 void PauseMenuBehaviour::update() {
     if (engine::get().back_key_down()) pause();
-    if (arabic_script::ads_is_destroyed_end_game) {
-        arabic_script::ads_is_destroyed_end_game = false;
+    if (play_requests::ads_is_destroyed_end_game) {
+        play_requests::ads_is_destroyed_end_game = false;
         exit();
     }
     if (check_internet) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/play_requests.h"
 #include "menus/audio_settings.h"
 #include "menus/online_probe.h"
 #include "platform/game_object.h"
@@ -14,7 +15,7 @@ namespace grumkin {
 class PauseMenuBehaviour final : public menu_audio_settings {
 public:
     /// Passing the turn asks for an on-line probe on the next frame.
-    static inline bool check_internet = false;
+    static inline bool& check_internet = play_requests::check_internet;  // raised by a pass
 
     // Set by the scene.
     game_object* pausepanel = nullptr;

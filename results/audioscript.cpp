@@ -3,13 +3,12 @@
 
 #include <limits>
 
-#include "ads/arabic_script.h"
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "game/snapshot_keeper.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/ui/label.h"
-#include "results/loss_record.h"
+#include "game/loss_record.h"
 
 namespace grumkin {
 
@@ -74,8 +73,8 @@ void audioscript::update() {
         end_of_game = false;
         enable_highscore();
     }
-    if (arabic_script::ads_is_already_rewarded) {
-        arabic_script::ads_is_already_rewarded = false;
+    if (play_requests::ads_is_already_rewarded) {
+        play_requests::ads_is_already_rewarded = false;
         disable_highscore();
     }
 }

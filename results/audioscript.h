@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/play_requests.h"
 #include "platform/audio.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
@@ -12,12 +13,13 @@ namespace grumkin {
 /// result panel through the static flags; this component serves them on its next frame.
 class audioscript final : public component {
 public:
-    static inline bool play_card_sound = false;
-    static inline bool play_wrongclick_sound = false;
-    static inline bool play_lost_sound = false;
+    // The rules raise these from below; see play_requests.
+    static inline bool& play_card_sound = play_requests::play_card_sound;
+    static inline bool& play_wrongclick_sound = play_requests::play_wrongclick_sound;
+    static inline bool& play_lost_sound = play_requests::play_lost_sound;
 
-    static inline std::string loser_is = "nomad";
-    static inline bool end_of_game = false;
+    static inline std::string& loser_is = play_requests::loser_is;
+    static inline bool& end_of_game = play_requests::end_of_game;
 
     // Set by the scene.
     game_object* obj_card_sound = nullptr;

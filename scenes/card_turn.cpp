@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "table/card_mover.h"

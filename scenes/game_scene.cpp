@@ -1,6 +1,6 @@
 #include "scenes/game_scene.h"
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "game/single_card.h"
 #include "game/snapshot_keeper.h"
 #include "game/touchevents.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "menus/pause_menu_behaviour.h"
-#include "results/results_scene.h"
+#include "scenes/results_scene.h"
 #include "scenes/card_turn.h"
 #include "scenes/game_scene_ui.h"
 #include "scenes/refusal_hint.h"

@@ -4,7 +4,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "results/result_words.h"
-#include "results/results_scene.h"
+#include "scenes/results_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/refusal_hint.h"
 #include "scenes/table_marks.h"

@@ -1,7 +1,7 @@
 #include "scenes/process_state.h"
 
 #include "ads/arabic_script.h"
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "game/refusal.h"
 #include "game/snapshot_keeper.h"
 #include "menus/pause_menu_behaviour.h"

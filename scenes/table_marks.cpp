@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "results/audioscript.h"
-#include "results/results_scene.h"
+#include "scenes/results_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/ui_builder.h"
 #include "table/seat_layout.h"

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
-#include "results/loss_record.h"
-#include "results/results_scene.h"
+#include "game/loss_record.h"
+#include "scenes/results_scene.h"
 #include "scenes/game_scene.h"
 
 namespace grumkin {

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 
 namespace grumkin {
 

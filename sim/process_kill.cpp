@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "game/snapshot_keeper.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"

@@ -5,16 +5,17 @@
 #include <optional>
 #include <string_view>
 #include <set>
+#include <stdexcept>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "game/single_card.h"
 #include "game/table_invariants.h"
 #include "game/snapshot_keeper.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "results/loss_record.h"
-#include "results/results_scene.h"
+#include "game/loss_record.h"
+#include "scenes/results_scene.h"
 #include "platform/sequence.h"
 #include "results/audioscript.h"
 #include "scenes/game_scene.h"
@@ -24,7 +25,6 @@
 #include "sim/process_kill.h"
 #include "sim/touch_anything_bot.h"
 #include "menus/online_probe.h"
-#include "platform/headless/loopback_http_server.h"
 #include "scenes/menu_scene.h"
 #include "scenes/process_state.h"
 
@@ -125,9 +125,9 @@ public:
             description_ = o.probe_url + " (marker \"" + o.probe_marker + "\")";
             return;
         }
-        server_ = std::make_unique<loopback_http_server>();
-        server_->answer("/probe", 200, std::string(page));
-        probe_config() = {server_->url("/probe"), std::string(marker)};
+        if (!o.serve_probe_page) throw std::invalid_argument("a simulation needs a probe page: a URL or a server for its own");
+        server_ = o.serve_probe_page(page);
+        probe_config() = {server_->url(), std::string(marker)};
         description_ = probe_config().url + " (its own loopback page, marker \"" + std::string(marker) + "\")";
     }
     ~probe_for_run() { probe_config() = saved_; }
@@ -138,7 +138,7 @@ private:
     static constexpr std::string_view page = "simulated-connectivity-ok\n";
     static constexpr std::string_view marker = "connectivity-ok";
     probe_settings saved_;
-    std::unique_ptr<loopback_http_server> server_;
+    std::unique_ptr<probe_page> server_;
     std::string description_;
 };
 

@@ -4,9 +4,20 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace grumkin {
+
+/// A page the run serves to itself on loopback for the on-line probe.
+class probe_page {
+public:
+    virtual ~probe_page() = default;
+    virtual std::string url() const = 0;
+    /// Requests it has answered.
+    virtual std::size_t requests() const = 0;
+};
 
 struct simulation_options {
     int games = 1;
@@ -19,6 +30,9 @@ struct simulation_options {
     /// own on loopback and points the probe at it for the run.
     std::string probe_url;
     std::string probe_marker;
+    /// Starts the page the run serves itself when `probe_url` is empty, answering `body` with 200.
+    /// The caller picks the server, as only the application chooses backends.
+    std::function<std::unique_ptr<probe_page>(std::string_view body)> serve_probe_page;
     /// A trip through the pause menu starts on a frame in play with a chance of 1 in this; 0: never.
     int menu_tour_one_in = 600;
     /// About every this many frames (at random, from 1 to twice this), the game is killed: the scene and

@@ -1,6 +1,6 @@
 #include "sim/touch_anything_bot.h"
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "game/single_card.h"
 #include "game/table_invariants.h"
 #include "scenes/game_scene.h"

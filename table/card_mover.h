@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/vec3.h"

@@ -1,6 +1,6 @@
 #include "view/card_words.h"
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 
 namespace grumkin {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "platform/announce.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
 #include "text/arabic_text.h"
-#include "view/autoplay.h"
+#include "platform/tap_point.h"
 #include "view/card_words.h"
 
 namespace grumkin {

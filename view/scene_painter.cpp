@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "platform/camera.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
-#include "results/results_scene.h"
+#include "scenes/results_scene.h"
 #include "scenes/card_turn.h"
 #include "scenes/game_scene.h"
 #include "scenes/table_marks.h"

@@ -6,7 +6,7 @@
 #include "platform/announce.h"
 #include "platform/scene.h"
 #include "results/audioscript.h"
-#include "results/results_scene.h"
+#include "scenes/results_scene.h"
 #include "scenes/game_scene.h"
 #include "view/card_words.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 
 namespace grumkin {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "platform/camera.h"
 #include "platform/scene.h"
 #include "scenes/game_scene.h"

@@ -11,10 +11,10 @@
 #include "platform/game_object.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
-#include "results/results_scene.h"
+#include "scenes/results_scene.h"
 #include "scenes/game_scene.h"
 #include "table/card_mover.h"
-#include "view/autoplay.h"
+#include "sim/autoplay.h"
 #include "view/keyboard_focus.h"
 #include "view/keyboard_player.h"
 

@@ -7,7 +7,7 @@
 #include "platform/headless/scripted_ads.h"
 #include "platform/prefs.h"
 #include "platform/sqlite/store_files.h"
-#include "results/loss_record.h"
+#include "game/loss_record.h"
 #include "scenes/menu_scene.h"
 #include "tests/platform/store_temp_dir.h"
 #include "tests/support/game_fixture.h"

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "menus/store_page.h"
-#include "results/loss_record.h"
+#include "game/loss_record.h"
 #include "tests/menus/menu_fixture.h"
 
 namespace grumkin {

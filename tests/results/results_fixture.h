@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ads/arabic_script.h"
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/recording_audio.h"
@@ -15,8 +15,8 @@
 #include "platform/sqlite/store_files.h"
 #include "platform/ui/label.h"
 #include "results/audioscript.h"
-#include "results/loss_record.h"
-#include "results/results_scene.h"
+#include "game/loss_record.h"
+#include "scenes/results_scene.h"
 #include "tests/platform/store_temp_dir.h"
 
 namespace grumkin::testing {

@@ -13,7 +13,7 @@
 #include "platform/ui/screen.h"
 #include "scenes/table_camera.h"
 #include "scenes/table_marks.h"
-#include "results/results_scene.h"
+#include "scenes/results_scene.h"
 #include "table/seat_layout.h"
 #include "tests/menus/menu_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/headless/loopback_http_server.h"
 #include "platform/sqlite/store_files.h"
-#include "results/loss_record.h"
+#include "game/loss_record.h"
 #include "tests/platform/store_temp_dir.h"
 #include "tests/support/run_binary.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ads/arabic_script.h"
-#include "game/card_state.h"
+#include "table/card_state.h"
 #include "menus/pause_menu_behaviour.h"
 #include "game/single_card.h"
 #include "game/snapshot_keeper.h"
@@ -18,7 +18,7 @@
 #include "platform/headless/recording_audio.h"
 #include "platform/shaper.h"
 #include "results/audioscript.h"
-#include "results/results_scene.h"
+#include "scenes/results_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/process_state.h"
 

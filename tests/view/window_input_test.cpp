@@ -12,7 +12,7 @@
 #include "platform/ui/screen.h"
 #include "table/seat_layout.h"
 #include "tests/support/game_fixture.h"
-#include "view/autoplay.h"
+#include "sim/autoplay.h"
 #include "view/input_router.h"
 
 namespace grumkin {

@@ -1,4 +1,4 @@
-#include "results/results_scene.h"
+#include "scenes/results_scene.h"
 
 #include "ads/arabic_script.h"
 #include "platform/audio.h"

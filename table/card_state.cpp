@@ -1,4 +1,4 @@
-#include "game/card_state.h"
+#include "table/card_state.h"
 
 #include "platform/engine.h"
 

@@ -1,4 +1,4 @@
-#include "results/loss_record.h"
+#include "game/loss_record.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "game/touchevents.h"
+#include "game/play_requests.h"
 #include "platform/engine.h"
-#include "results/audioscript.h"
 #include "table/seat_layout.h"
 
 namespace grumkin {
@@ -17,7 +17,7 @@ void Touchevents::apply_turns(game_object& card) {
 
 void Touchevents::pose_card(const std::string& player, std::int32_t i, int card_number) {
     if (!record_placement(player, i, card_number)) return;
-    audioscript::play_card_sound = true;
+    play_requests::play_card_sound = true;
 
     vec3 target = seat_layout::fallback_point;
     if (const auto seat = seat_layout::seat_index(player)) {

@@ -1,0 +1,5 @@
+#pragma once
+#include <string>
+#include "platform/sqlite/sqlite_kv_store.h"
+#include "scenes/game_scene.h"
+#include "app/flags.h"

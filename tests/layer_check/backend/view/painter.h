@@ -1,0 +1,2 @@
+#pragma once
+#include "platform/sqlite/sqlite_kv_store.h"  // only app/ picks a backend

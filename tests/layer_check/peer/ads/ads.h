@@ -1,0 +1,2 @@
+#pragma once
+#include "menus/online_probe.h"  // ads and menus are peers

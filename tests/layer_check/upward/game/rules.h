@@ -1,0 +1,2 @@
+#pragma once
+#include "scenes/game_scene.h"  // the rules may not see the scenes
