@@ -37,14 +37,8 @@ std::string single_card::owner_of_13th_card() {
 
 void single_card::pose_card(const std::string& player, std::int32_t i, int card_number) {
     if (!record_placement(player, i, card_number)) return;
-    vec3 target = seat_layout::fallback_point;
-    if (const auto seat = seat_layout::seat_index(player)) {
-        if (*seat == 0) boolean_rotate = true;
-        if (const auto p = seat_layout::slot_point(*seat, i)) target = *p;
-    } else {
-        engine::get().log(player == "13" ? "???? 13 card is here" : "error pose card ");
-    }
-    start_glide(target, card_number);
+    if (seat_layout::seat_index(player) == 0) boolean_rotate = true;  // the user's cards face up
+    start_glide(placement_point(player, i, false), card_number);
 }
 
 }  // namespace grumkin

@@ -4,19 +4,12 @@
 #include "game/play_requests.h"
 #include "game/snapshot_keeper.h"
 #include "menus/online_probe.h"
-#include "menus/store_page.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/ui/label.h"
 #include "game/loss_record.h"
 
 namespace grumkin {
-
-namespace {
-void show(game_object* o, bool shown) {
-    if (o) o->set_active(shown);
-}
-}  // namespace
 
 void MenuBehaviour::start() {
     apply_audio_settings();
@@ -26,14 +19,12 @@ void MenuBehaviour::start() {
     show(record_read_only, keeping == store_keeping::read_only);
     // The menu is drawn and takes input while the network answers; the answer is taken by the
     // first frame after it comes.
-    probe_ = std::make_unique<online_probe::pending_fetch>(probe_config().url);
+    start_probe();
 }
 
 void MenuBehaviour::take_probe_answer() {
-    if (!probe_) return;
-    const auto text = probe_->answer();
+    const auto text = take_probe_text();
     if (!text) return;
-    probe_.reset();
     if (text->empty())
         enable_panelchknet();
     else if (online_probe::passes(*text, probe_config().marker))
@@ -48,8 +39,6 @@ void MenuBehaviour::update() {
     engine& e = engine::get();
     if (e.back_key_down()) e.quit();
     take_probe_answer();
-    // The loop must not sleep past the answer: it is taken by the first frame after it comes.
-    if (probe_) e.keep_awake();
     if (!play_requests::ads_show_intra) {
         e.log("intra true ");
         play_requests::ads_show_intra = true;
@@ -64,7 +53,7 @@ void MenuBehaviour::offer_kept_game() {
 }
 
 void MenuBehaviour::startGame() {
-    if (probe_) {
+    if (probing()) {
         waiting_press_ = start_press::new_game;
         return;
     }
@@ -78,7 +67,7 @@ void MenuBehaviour::startGame() {
 }
 
 void MenuBehaviour::continue_kept_game() {
-    if (probe_) {
+    if (probing()) {
         waiting_press_ = start_press::kept_game;
         return;
     }
@@ -98,8 +87,6 @@ void MenuBehaviour::enable_options() { show(paneloptions, true); }
 void MenuBehaviour::disable_options() { show(paneloptions, false); }
 void MenuBehaviour::enable_pp() { show(panelpp, true); }
 void MenuBehaviour::disable_pp() { show(panelpp, false); }
-void MenuBehaviour::enable_howtoplay() { show(panelhowtoplay, true); }
-void MenuBehaviour::disable_howtoplay() { show(panelhowtoplay, false); }
 
 void MenuBehaviour::enable_highscore() {
     if (label* l = txthighscore ? txthighscore->get_component<label>() : nullptr)
@@ -109,11 +96,6 @@ void MenuBehaviour::enable_highscore() {
 
 void MenuBehaviour::disable_highscore() { show(panelhighscore, false); }
 
-void MenuBehaviour::open_buy_page() { open_store_page(); }
-
-void MenuBehaviour::enable_panelchknet() { show(panelchknet, true); }
 void MenuBehaviour::disable_panelchknet() { show(panelchknet, false); }
-
-std::string MenuBehaviour::GetHtmlFromUri(const std::string& resource) { return online_probe::fetch_text(resource); }
 
 }  // namespace grumkin

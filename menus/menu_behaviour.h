@@ -3,23 +3,20 @@
 #include <memory>
 #include <string>
 
-#include "menus/audio_settings.h"
-#include "menus/online_probe.h"
+#include "menus/menu_panels.h"
 #include "platform/game_object.h"
 
 namespace grumkin {
 
 /// The component of the menu scene: its panels, the audio settings, the start-time on-line probe,
 /// the start of a game, the high score, the store page and quitting.
-class MenuBehaviour final : public menu_audio_settings {
+class MenuBehaviour final : public menu_panels {
 public:
     // Set by the scene.
     game_object* panelpp = nullptr;
     game_object* paneloptions = nullptr;
-    game_object* panelhowtoplay = nullptr;
     game_object* panelhighscore = nullptr;
     game_object* txthighscore = nullptr;
-    game_object* panelchknet = nullptr;
     /// The control that continues the kept game, beside start; shown only when a kept game passes its checks.
     game_object* continue_control = nullptr;
     /// The game's name, in the continue control's row; hidden while the control shows.
@@ -46,21 +43,11 @@ public:
     void disable_options();
     void enable_pp();
     void disable_pp();
-    void enable_howtoplay();
-    void disable_howtoplay();
     /// Writes the stored high score into `txthighscore`'s label and shows `panelhighscore`.
     void enable_highscore();
     void disable_highscore();
-    void open_buy_page();
-    void enable_panelchknet();
     /// Hides `panelchknet` without probing again.
     void disable_panelchknet();
-
-    /// The first 80 characters of the page at `resource`, padded with NUL; empty on any failure.
-    /// Blocks; the menu's own probe runs without waiting.
-    std::string GetHtmlFromUri(const std::string& resource);
-    /// The start-time probe is on its way.
-    bool probing() const { return probe_ != nullptr; }
 
     void start() override;
     void update() override;
@@ -69,7 +56,6 @@ private:
     void offer_kept_game();
     void take_probe_answer();
 
-    std::unique_ptr<online_probe::pending_fetch> probe_;
     enum class start_press { none, new_game, kept_game };
     /// A start pressed while the probe was on its way, carried out when its answer comes.
     start_press waiting_press_ = start_press::none;

@@ -6,18 +6,11 @@
 #include "table/card_state.h"
 #include "game/snapshot_keeper.h"
 #include "menus/online_probe.h"
-#include "menus/store_page.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "game/loss_record.h"
 
 namespace grumkin {
-
-namespace {
-void show(game_object* o, bool shown) {
-    if (o) o->set_active(shown);
-}
-}  // namespace
 
 void PauseMenuBehaviour::start() { apply_audio_settings(); }
 
@@ -33,15 +26,11 @@ void PauseMenuBehaviour::update() {
         check_net();
     }
     take_probe_answer();
-    // The loop must not sleep past the answer: it is taken by the first frame after it comes.
-    if (probe_) engine::get().keep_awake();
 }
 
 void PauseMenuBehaviour::take_probe_answer() {
-    if (!probe_) return;
-    const auto text = probe_->answer();
+    const auto text = take_probe_text();
     if (!text) return;
-    probe_.reset();
     const bool passed = online_probe::passes(*text, probe_config().marker);
     if (text->empty()) enable_panelchknet();
     if (show_panel_on_failure_ && !passed) enable_panelchknet();
@@ -107,22 +96,11 @@ void PauseMenuBehaviour::exit() {
     engine::get().load_scene(scene_names::menu);
 }
 
-void PauseMenuBehaviour::enable_howtoplay() { show(panelhowtoplay, true); }
-void PauseMenuBehaviour::disable_howtoplay() { show(panelhowtoplay, false); }
-
-void PauseMenuBehaviour::open_buy_page() { open_store_page(); }
-
-void PauseMenuBehaviour::enable_panelchknet() { show(panelchknet, true); }
-
 void PauseMenuBehaviour::disable_panelchknet() {
     hide_panel_on_pass_ = true;
     check_net();
 }
 
-void PauseMenuBehaviour::check_net() {
-    if (!probe_) probe_ = std::make_unique<online_probe::pending_fetch>(probe_config().url);
-}
-
-std::string PauseMenuBehaviour::GetHtmlFromUri(const std::string& resource) { return online_probe::fetch_text(resource); }
+void PauseMenuBehaviour::check_net() { start_probe(); }
 
 }  // namespace grumkin

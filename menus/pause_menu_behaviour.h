@@ -4,15 +4,14 @@
 #include <string>
 
 #include "game/play_requests.h"
-#include "menus/audio_settings.h"
-#include "menus/online_probe.h"
+#include "menus/menu_panels.h"
 #include "platform/game_object.h"
 
 namespace grumkin {
 
 /// The game scene's menu component: pausing and resuming, the options and how-to-play panels,
 /// restarting, abandoning the game with its record, and the in-game on-line probe.
-class PauseMenuBehaviour final : public menu_audio_settings {
+class PauseMenuBehaviour final : public menu_panels {
 public:
     /// Passing the turn asks for an on-line probe on the next frame.
     static inline bool& check_internet = play_requests::check_internet;  // raised by a pass
@@ -21,8 +20,6 @@ public:
     game_object* pausepanel = nullptr;
     game_object* optionpanel = nullptr;
     game_object* gamepanel = nullptr;
-    game_object* panelhowtoplay = nullptr;
-    game_object* panelchknet = nullptr;
 
     /// True while the options panel was opened from the pause panel.
     bool is_options = false;
@@ -38,23 +35,12 @@ public:
     void restartGame();
     /// Abandons the game: records the run's high score, clears the run, resets the table, back to the menu.
     void exit();
-    void enable_howtoplay();
-    void disable_howtoplay();
-    void open_buy_page();
-    void enable_panelchknet();
     /// Probes again; hides `panelchknet` only when the probe passes.
     void disable_panelchknet();
     /// Probes the network without waiting (one probe at a time: asked again while one is on its
     /// way, that one's answer serves). The first frame after the answer comes shows `panelchknet`
     /// on an empty answer, and acts for whoever asked: the pass of the turn and the dismissal.
     void check_net();
-    /// A probe is on its way.
-    bool probing() const { return probe_ != nullptr; }
-
-    /// The first 80 characters of the page at `resource`, padded with NUL; empty on any failure.
-    /// Blocks; the pause menu's own probes run without waiting.
-    std::string GetHtmlFromUri(const std::string& resource);
-
     void start() override;
     void update() override;
 
@@ -65,7 +51,6 @@ private:
     bool stopped_before_pause_ = false;
 
     void take_probe_answer();
-    std::unique_ptr<online_probe::pending_fetch> probe_;
     /// Who waits for the probe's answer: a pass of the turn (the panel on a failure) and the
     /// panel's dismissal (hidden on a pass).
     bool show_panel_on_failure_ = false;

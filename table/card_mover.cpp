@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/engine.h"
+#include "table/seat_layout.h"
 
 namespace grumkin {
 
@@ -22,6 +23,16 @@ bool card_mover::record_placement(const std::string& player, std::int32_t i, int
     card_state::card_owner[card_number - 1] = player;
     card_state::card_location[card_number - 1] = i;
     return true;
+}
+
+vec3 card_mover::placement_point(const std::string& player, std::int32_t i, bool spots) {
+    if (const auto seat = seat_layout::seat_index(player)) {
+        if (const auto p = seat_layout::slot_point(*seat, i)) return *p;
+        return seat_layout::fallback_point;
+    }
+    if (const auto spot = spots ? seat_layout::spot_point(player) : std::nullopt) return *spot;
+    engine::get().log(player == "13" ? "???? 13 card is here" : "error pose card ");
+    return seat_layout::fallback_point;
 }
 
 void card_mover::apply_turns(game_object& card) {

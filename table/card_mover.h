@@ -43,6 +43,10 @@ protected:
     /// Step one of placing a card: its owner code and slot go into the card table. False, with
     /// a log line, for a number that names no card.
     static bool record_placement(const std::string& player, std::int32_t i, int card_number);
+    /// Where a card placed at slot `i` of `player` glides to: a seat's slot, or with `spots` also a
+    /// pair spot (the dealer knows the seats only); for any other owner code a log line and the
+    /// fallback point.
+    static vec3 placement_point(const std::string& player, std::int32_t i, bool spots);
     /// Builds All_Rigid and inverseMoveTime; every mover does this when its scene starts.
     void build_rigid_list();
     /// Starts the card's glide on this component; it replaces a glide of the same card still running.

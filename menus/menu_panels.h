@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "menus/audio_settings.h"
+#include "menus/online_probe.h"
+#include "platform/game_object.h"
+
+namespace grumkin {
+
+/// What both menu components have besides the audio settings: the how-to-play and off-line
+/// panels, the store page, and a probe of the network that runs without waiting.
+class menu_panels : public menu_audio_settings {
+public:
+    // Set by the scene.
+    game_object* panelhowtoplay = nullptr;
+    game_object* panelchknet = nullptr;
+
+    void enable_howtoplay();
+    void disable_howtoplay();
+    void open_buy_page();
+    void enable_panelchknet();
+
+    /// The first 80 characters of the page at `resource`, padded with NUL; empty on any failure.
+    /// Blocks; the menus' own probes run without waiting.
+    std::string GetHtmlFromUri(const std::string& resource);
+    /// A probe is on its way.
+    bool probing() const { return probe_ != nullptr; }
+
+protected:
+    /// Starts a probe, unless one is on its way: that one's answer serves.
+    void start_probe();
+    /// The probe's text in the first frame after it comes, which ends the probe; nothing before, or
+    /// when none runs. While it is on its way the frame loop is kept from sleeping past it.
+    std::optional<std::string> take_probe_text();
+
+    static void show(game_object* o, bool shown) {
+        if (o) o->set_active(shown);
+    }
+
+private:
+    std::unique_ptr<online_probe::pending_fetch> probe_;
+};
+
+}  // namespace grumkin
