@@ -32,10 +32,8 @@ void Touchevents::take_card_from_another_player(const std::string& player_taker,
     }
     if (takes_selection) drop_selection();
     // Flags are set only for a draw that goes ahead: a leftover flag would turn the next card placed.
-    if (player_taker == "a" || player_taker == "b" || player_taker == "c")
-        boolean_rotate = true;
-    else if (player_taker != "d")
-        re_boolean_rotate = true;
+    // Net turns: +180 into row "a" (face up), -180 into "d", none into "b" and "c" (both flags).
+    if (player_taker == "a" || player_taker == "b" || player_taker == "c") boolean_rotate = true;
     if (player_taker != "a") re_boolean_rotate = true;
     pose_card(player_taker, free_slot(player_taker, n + 1, false), card_number + 1);
     auto_arrange_board(player_taked_from);

@@ -7,18 +7,20 @@ struct xy {
     float x, y;
 };
 
-// Each value is its own decimal constant, never a sum of steps, so every point is exact.
+// Each value is its own decimal constant, never a sum of steps, so every point is exact. These are
+// world points; the camera looks at the table turned half round, so the player sees each row on the
+// opposite side: "a" at the bottom, "b" on the right, "c" across at the top, "d" on the left.
 constexpr xy rows[4][slots_per_row] = {
-    // "a": one row along the top
+    // "a": one row at world top (the bottom of the screen)
     {{-5.5f, 2.8f}, {-4.5f, 2.8f}, {-3.5f, 2.8f}, {-2.5f, 2.8f}, {-1.5f, 2.8f}, {-0.5f, 2.8f}, {0.5f, 2.8f},
      {1.5f, 2.8f}, {2.5f, 2.8f}, {3.5f, 2.8f}, {4.5f, 2.8f}, {5.5f, 2.8f}, {6.5f, 2.8f}},
-    // "b": two columns on the left
+    // "b": two columns at world left (the right of the screen)
     {{-7.6f, -0.4f}, {-7.6f, -1.1f}, {-7.6f, -1.8f}, {-7.6f, -2.5f}, {-7.6f, -3.2f}, {-7.6f, -3.9f}, {-7.6f, -4.6f},
      {-6.4f, -0.4f}, {-6.4f, -1.1f}, {-6.4f, -1.8f}, {-6.4f, -2.5f}, {-6.4f, -3.2f}, {-6.4f, -3.9f}},
-    // "c": one row along the bottom, right to left
+    // "c": one row at world bottom, right to left (the top of the screen)
     {{5.8f, -4.8f}, {5.0f, -4.8f}, {4.2f, -4.8f}, {3.4f, -4.8f}, {2.6f, -4.8f}, {1.8f, -4.8f}, {1.0f, -4.8f},
      {0.2f, -4.8f}, {-0.6f, -4.8f}, {-1.4f, -4.8f}, {-2.2f, -4.8f}, {-3.0f, -4.8f}, {-3.8f, -4.8f}},
-    // "d": three columns on the right
+    // "d": three columns at world right (the left of the screen)
     {{7.62f, -1.5f}, {7.62f, -0.8f}, {7.62f, -0.1f}, {7.62f, 0.6f}, {7.62f, 1.3f}, {6.4f, -1.5f}, {6.4f, -0.8f},
      {6.4f, -0.1f}, {6.4f, 0.6f}, {6.4f, 1.3f}, {5.2f, -1.5f}, {5.2f, -0.8f}, {5.2f, -0.1f}},
 };

@@ -49,13 +49,18 @@ TEST(ad_event, a_handler_that_leaves_during_a_raise_is_not_called_after) {
 }
 
 TEST(ad_event, a_subscription_may_outlive_its_event) {
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> captured = token;
     ad_subscription s;
     {
         ad_event<> e;
-        s = e.subscribe([] {});
+        s = e.subscribe([token] {});
+        token.reset();
+        EXPECT_FALSE(captured.expired()) << "the event holds its handler";
     }
-    s.leave();  // nothing left to leave; must not touch the gone event
-    SUCCEED();
+    EXPECT_TRUE(captured.expired()) << "the subscription must not keep a gone event's handler alive";
+    s.leave();  // nothing left to leave; touching the gone event would be a use after free
+    s.leave();
 }
 
 TEST(ad_call_queue, calls_run_at_the_next_frame_start_and_calls_they_post_wait_a_frame_more) {
