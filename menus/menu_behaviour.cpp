@@ -52,27 +52,18 @@ void MenuBehaviour::offer_kept_game() {
     show(title, !kept);
 }
 
-void MenuBehaviour::startGame() {
-    if (probing()) {
-        waiting_press_ = start_press::new_game;
-        return;
-    }
-    if (is_connected_to_internet) {
-        // A new game: the dealer deals it and forgets the kept one.
-        snapshot_keeper::continue_saved_game = false;
-        engine::get().load_scene(scene_names::game);
-    } else {
-        enable_panelchknet();
-    }
-}
+void MenuBehaviour::startGame() { enter_game(start_press::new_game); }
 
-void MenuBehaviour::continue_kept_game() {
+void MenuBehaviour::continue_kept_game() { enter_game(start_press::kept_game); }
+
+void MenuBehaviour::enter_game(start_press press) {
     if (probing()) {
-        waiting_press_ = start_press::kept_game;
+        waiting_press_ = press;
         return;
     }
     if (is_connected_to_internet) {
-        snapshot_keeper::continue_saved_game = true;
+        // A new game is dealt, and the dealer forgets the kept one; or the kept one is put back.
+        snapshot_keeper::continue_saved_game = press == start_press::kept_game;
         engine::get().load_scene(scene_names::game);
     } else {
         enable_panelchknet();

@@ -53,10 +53,12 @@ public:
     void update() override;
 
 private:
+    enum class start_press { none, new_game, kept_game };
     void offer_kept_game();
     void take_probe_answer();
+    /// The on-line rule of both start controls, then the game scene.
+    void enter_game(start_press press);
 
-    enum class start_press { none, new_game, kept_game };
     /// A start pressed while the probe was on its way, carried out when its answer comes.
     start_press waiting_press_ = start_press::none;
 };
