@@ -288,6 +288,16 @@ try {
   assert.deepEqual(page.errors, [], 'no uncaught page errors');
 
   // IndexedDB that stops answering in the middle of a game: the game goes on, in memory.
+  // A call that comes while the game waits on a write that IndexedDB may still answer (its
+  // bounded wait) gets no value; it is asked again after a moment.
+  const storeKeeping = async () => {
+    for (let i = 0; i < 50; ++i) {
+      const k = await page.evaluate('Module.ccall("grumkin_store_keeping", "number", [], [])');
+      if (typeof k === 'number') return k;
+      await new Promise((done) => setTimeout(done, 20));
+    }
+    return undefined;
+  };
   const neverAnswered = `const open = IDBDatabase.prototype.transaction;
                          IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
                            if (mode !== 'readwrite') return open.call(this, names, mode, ...rest);
@@ -297,11 +307,11 @@ try {
                            return { objectStore: () => store, abort() {} };
                          };`;
   await page.evaluate(neverAnswered);
-  for (let i = 0; i < 6 && (await page.evaluate('Module.ccall("grumkin_store_keeping", "number", [], [])')) !== 2; ++i) {
+  for (let i = 0; i < 6 && (await storeKeeping()) !== 2; ++i) {
     await page.waitFor('Module.grumkinState.settled', { what: 'a settled table with IndexedDB silent' });
     await tapNext();
   }
-  assert.equal(await page.evaluate('Module.ccall("grumkin_store_keeping", "number", [], [])'), 2,
+  assert.equal(await storeKeeping(), 2,
                'a write IndexedDB does not answer leaves the record in memory');
   const goingOn = (await state()).frame;
   await page.waitFor(`Module.grumkinState.frame > ${goingOn + 30}`, { what: 'frames after IndexedDB went silent' });
@@ -333,7 +343,7 @@ try {
                        { what: `a playable menu within 5 s of the load with writes ${how}`,
                          timeoutMs: Math.max(0, 5000 - (Date.now() - quotaStart)) });
     quotaMenuMs[how] = Date.now() - quotaStart;
-    assert.equal(await page.evaluate('Module.ccall("grumkin_store_keeping", "number", [], [])'), 2,
+    assert.equal(await storeKeeping(), 2,
                  `with writes ${how} the store says the record is not kept`);
     assert.ok(await page.evaluate('Module.ccall("grumkin_tap_point", "string", ["string"], ["record_not_kept"])'),
               `with writes ${how} the menu shows that the record is not kept on this device`);
