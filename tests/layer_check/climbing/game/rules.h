@@ -1,0 +1,2 @@
+#pragma once
+#include "../scenes/game_scene.h"  // a relative path must not get round the order
