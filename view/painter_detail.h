@@ -7,7 +7,7 @@ namespace grumkin {
 
 class table_marks;
 
-// What the scene painter's two files share.
+// What the scene painter's files share.
 namespace painter_detail {
 
 /// A card of the table: an object with a collider and no layout rectangle.
