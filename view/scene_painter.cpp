@@ -19,6 +19,9 @@ namespace grumkin {
 namespace {
 
 constexpr color bars{8, 30, 16, 255};
+// Narrowed pictures of turning cards a frame may make: a few cards start turning at once in play,
+// and each picture costs a small share of a frame.
+constexpr int narrowed_per_frame = 12;
 
 }  // namespace
 
@@ -54,9 +57,8 @@ scene_painter::scene_painter(renderer& out, font_renderer& fonts) : out_(out), f
 scene_painter::~scene_painter() {
     out_.destroy_texture(felt_.id);
     out_.destroy_texture(title_.id);
-    for (auto& [k, e] : cards_) out_.destroy_texture(e.id);
-    for (auto& [k, e] : narrowed_) out_.destroy_texture(e.id);
     for (auto& [k, e] : shapes_) out_.destroy_texture(e.id);
+    for (auto& [k, e] : lit_felt_) out_.destroy_texture(e.id);
     for (auto& [k, e] : labels_) out_.destroy_texture(e.id);
 }
 
@@ -65,6 +67,8 @@ void scene_painter::draw_felt(vec2 out) {
     if (felt_.width != w || felt_.height != h) {
         out_.destroy_texture(felt_.id);
         felt_ = {out_.create_texture(card_art::felt(w, h)), w, h, 0};
+        for (auto& [k, e] : lit_felt_) out_.destroy_texture(e.id);
+        lit_felt_.clear();
     }
     out_.draw_texture(felt_.id, {0, 0, out.x, out.y});
 }
@@ -77,14 +81,21 @@ void scene_painter::forget_unused() {
     const std::uint64_t keep_turns_after = draw_count_ > 120 ? draw_count_ - 120 : 0;
     for (auto it = narrowed_.begin(); it != narrowed_.end();) {
         if (it->second.used < keep_turns_after) {
-            out_.destroy_texture(it->second.id);
             it = narrowed_.erase(it);
         } else {
             ++it;
         }
     }
-    // The full pictures narrowed ones are made from are kept only while some card turns.
-    if (narrowed_.empty()) turning_pictures_.clear();
+    // The marked rows come back with every turn round the table.
+    const std::uint64_t keep_marks_after = draw_count_ > 600 ? draw_count_ - 600 : 0;
+    for (auto it = lit_felt_.begin(); it != lit_felt_.end();) {
+        if (it->second.used < keep_marks_after) {
+            out_.destroy_texture(it->second.id);
+            it = lit_felt_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = shapes_.begin(); it != shapes_.end();) {
         if (it->second.used < keep_after) {
             out_.destroy_texture(it->second.id);
@@ -106,7 +117,6 @@ void scene_painter::forget_faces() {
     // The back keeps its picture; every face is made again in the new look when next shown.
     for (auto it = cards_.begin(); it != cards_.end();) {
         if (it->first.first > 0) {
-            out_.destroy_texture(it->second.id);
             it = cards_.erase(it);
         } else {
             ++it;
@@ -114,20 +124,18 @@ void scene_painter::forget_faces() {
     }
     for (auto it = narrowed_.begin(); it != narrowed_.end();) {
         if (std::get<0>(it->first) > 0) {
-            out_.destroy_texture(it->second.id);
             it = narrowed_.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto it = turning_pictures_.begin(); it != turning_pictures_.end();)
-        it = it->first.first > 0 ? turning_pictures_.erase(it) : std::next(it);
     faces_look_ = face_setting::look;
 }
 
 void scene_painter::draw(const scene* s, vec2 screen) {
     ++draw_count_;
-    narrowed_left_ = 1;
+    narrowed_left_ = narrowed_per_frame;
+    lit_this_frame_.clear();
     if (face_setting::look != faces_look_) forget_faces();
     const vec2 out = out_.output_size();
     const float scale = screen.x > 0.0f ? out.x / screen.x : 1.0f;

@@ -10,6 +10,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
 #include "results/results_scene.h"
+#include "view/painter_detail.h"
 #include "view/pixmap_draw.h"
 #include "view/scene_painter.h"
 
@@ -23,16 +24,13 @@ constexpr color toggle_on{46, 110, 62, 255};
 constexpr color toggle_off{255, 255, 255, 255};
 constexpr color toggle_edge{90, 90, 90, 255};
 
-std::uint32_t pack(color c) {
-    return (static_cast<std::uint32_t>(c.r) << 24) | (static_cast<std::uint32_t>(c.g) << 16) |
-           (static_cast<std::uint32_t>(c.b) << 8) | c.a;
-}
-
 color darker(color c, float k) {
     return {static_cast<std::uint8_t>(c.r * k), static_cast<std::uint8_t>(c.g * k), static_cast<std::uint8_t>(c.b * k), c.a};
 }
 
 }  // namespace
+
+using painter_detail::pack;
 
 const scene_painter::texture_entry& scene_painter::shape(int w, int h, color fill, bool rounded, bool outline,
                                                          color outline_color, float radius) {
