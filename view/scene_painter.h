@@ -22,7 +22,8 @@ class scene;
 /// Draws a scene with a renderer: the felt, the world's cards through the scene's camera (back to
 /// front by depth, face or back by their turn), then every shown UI object in draw order (panel
 /// and button backs, toggles, labels). Pictures that do not change are made once and kept:
-/// card faces and back per card size, the felt per screen size, a label's text until it changes.
+/// card faces and back per card size (each as a split_picture), the felt per screen size and with
+/// a marked row's glow in it, a label's text until it changes.
 class scene_painter {
 public:
     scene_painter(renderer& out, font_renderer& fonts);
