@@ -51,6 +51,7 @@ struct window_fixture {
         platform.eng().random().seed_with(1);
         platform.eng().load_scene(game_scene_names::scene);
         platform.step(240);  // dealt, glides over
+        painter->prepare_cards(screen);  // as the game does before play
     }
     ~window_fixture() {
         platform.eng().reset();
@@ -67,7 +68,6 @@ void report_percentiles(benchmark::State& state, std::vector<double>& ms) {
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 
-// All 49 cards moving every frame (each swinging about its slot), face up in row "a", backs
 /// One frame of the engine, the picture check and the drawing, in milliseconds since `t0`.
 double step_and_draw_ms(window_fixture& f, std::chrono::steady_clock::time_point t0) {
     f.platform.step();
@@ -77,6 +77,7 @@ double step_and_draw_ms(window_fixture& f, std::chrono::steady_clock::time_point
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// All 49 cards moving every frame (each swinging about its slot), face up in row "a", backs
 // elsewhere: the engine frame, the picture check, the draw and the present.
 void BM_window_frame_all_cards_gliding(benchmark::State& state) {
     window_fixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));

@@ -275,26 +275,30 @@ pixmap back(int card_pixels) {
     return p;
 }
 
-pixmap felt(int width, int height) {
-    pixmap p(width, height, {0, 0, 0, 255});
+pixmap felt(int width, int height) { return felt_part(width, height, 0, 0, width, height); }
+
+pixmap felt_part(int width, int height, int x0, int y0, int w, int h) {
+    pixmap p(w, h, {0, 0, 0, 255});
     if (p.empty()) return p;
     const float cx = static_cast<float>(width) * 0.5f, cy = static_cast<float>(height) * 0.45f;
     const float inv = 1.0f / (cx * cx + cy * cy);
-    for (int y = 0; y < height; ++y) {
+    for (int py = 0; py < h; ++py) {
+        const int y = y0 + py;
         const float dy = static_cast<float>(y) - cy;
-        color* row = &p.at(0, y);
-        for (int x = 0; x < width; ++x) {
+        color* row = &p.at(0, py);
+        for (int px = 0; px < w; ++px) {
+            const int x = x0 + px;
             const float dx = static_cast<float>(x) - cx;
             const float t = std::min(1.0f, (dx * dx + dy * dy) * inv * 1.6f);
             // A little grain keeps the cloth from banding.
-            std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
-            h = (h ^ (h >> 13)) * 1274126177u;
-            h ^= h >> 16;
-            const float grain = static_cast<float>(h & 15u) - 7.5f;
+            std::uint32_t g = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+            g = (g ^ (g >> 13)) * 1274126177u;
+            g ^= g >> 16;
+            const float grain = static_cast<float>(g & 15u) - 7.5f;
             const float k = 1.0f - 0.55f * t * t;
-            row[x] = color{static_cast<std::uint8_t>(std::clamp(22.0f * k + grain * 0.4f, 0.0f, 255.0f)),
-                           static_cast<std::uint8_t>(std::clamp(112.0f * k + grain, 0.0f, 255.0f)),
-                           static_cast<std::uint8_t>(std::clamp(58.0f * k + grain * 0.6f, 0.0f, 255.0f)), 255};
+            row[px] = color{static_cast<std::uint8_t>(std::clamp(22.0f * k + grain * 0.4f, 0.0f, 255.0f)),
+                            static_cast<std::uint8_t>(std::clamp(112.0f * k + grain, 0.0f, 255.0f)),
+                            static_cast<std::uint8_t>(std::clamp(58.0f * k + grain * 0.6f, 0.0f, 255.0f)), 255};
         }
     }
     return p;

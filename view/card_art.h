@@ -32,6 +32,8 @@ color suit_ink(int number, const card_face_look& look = {});
 pixmap back(int card_pixels);
 /// Deep green felt with a soft vignette, `width` x `height` pixels, opaque.
 pixmap felt(int width, int height);
+/// The part `w` x `h` at (`x0`, `y0`) of that felt, pixel for pixel.
+pixmap felt_part(int width, int height, int x0, int y0, int w, int h);
 
 /// "1" to "10", "J", "Q"; the grumkin's mark for 13.
 const char* value_text(int value);

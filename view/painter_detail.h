@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/game_object.h"
 #include "platform/scene.h"
 
@@ -7,7 +9,7 @@ namespace grumkin {
 
 class table_marks;
 
-// What the scene painter's two files share.
+// What the scene painter's files share.
 namespace painter_detail {
 
 /// A card of the table: an object with a collider and no layout rectangle.
@@ -24,6 +26,12 @@ struct card_look {
 card_look look_of(const game_object& o, int number);
 
 const table_marks* marks_of(const scene& s);
+
+/// A colour as one number, for keys.
+inline std::uint32_t pack(color c) {
+    return (static_cast<std::uint32_t>(c.r) << 24) | (static_cast<std::uint32_t>(c.g) << 16) |
+           (static_cast<std::uint32_t>(c.b) << 8) | c.a;
+}
 
 }  // namespace painter_detail
 }  // namespace grumkin

@@ -18,17 +18,37 @@ float rounded_distance(float px, float py, float x, float y, float w, float h, f
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
+/// Shades the box (x, y, w, h) grown by `pad` with `c` at each pixel's coverage. Pixels whose
+/// centres lie `inset` or more inside every edge (none for a negative inset) take `inner` without
+/// asking: the middle of a large panel or mark is most of it.
 template <class Coverage>
-void shade(pixmap& p, float x, float y, float w, float h, float pad, color c, Coverage coverage) {
+void shade(pixmap& p, float x, float y, float w, float h, float pad, color c, Coverage coverage, float inset = -1.0f,
+           float inner = 0.0f) {
     const int x0 = std::max(0, static_cast<int>(std::floor(x - pad)));
     const int y0 = std::max(0, static_cast<int>(std::floor(y - pad)));
     const int x1 = std::min(p.width, static_cast<int>(std::ceil(x + w + pad)));
     const int y1 = std::min(p.height, static_cast<int>(std::ceil(y + h + pad)));
-    for (int py = y0; py < y1; ++py)
+    // Whole pixels whose centres are in the inner box.
+    int ix0 = x1, ix1 = x1, iy0 = y1, iy1 = y1;
+    if (inset >= 0.0f && w > 2 * inset && h > 2 * inset) {
+        ix0 = std::max(x0, static_cast<int>(std::ceil(x + inset - 0.5f)));
+        ix1 = std::min(x1, static_cast<int>(std::floor(x + w - inset - 0.5f)) + 1);
+        iy0 = std::max(y0, static_cast<int>(std::ceil(y + inset - 0.5f)));
+        iy1 = std::min(y1, static_cast<int>(std::floor(y + h - inset - 0.5f)) + 1);
+    }
+    for (int py = y0; py < y1; ++py) {
+        const bool inner_row = py >= iy0 && py < iy1 && ix0 < ix1;
         for (int px = x0; px < x1; ++px) {
+            if (inner_row && px == ix0) {
+                if (inner > 0.0f)
+                    for (; px < ix1; ++px) blend_pixel(p, px, py, c, inner);
+                px = ix1;
+                if (px >= x1) break;
+            }
             const float cov = coverage(static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f);
             if (cov > 0.0f) blend_pixel(p, px, py, c, cov);
         }
+    }
 }
 
 }  // namespace
@@ -59,19 +79,25 @@ void blend_pixel(pixmap& p, int x, int y, color c, float coverage) {
 
 void fill_rounded_rect(pixmap& p, float x, float y, float w, float h, float radius, color c) {
     radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
-    shade(p, x, y, w, h, 1.0f, c, [&](float px, float py) {
-        return std::clamp(0.5f - rounded_distance(px, py, x, y, w, h, radius), 0.0f, 1.0f);
-    });
+    // A pixel a radius and a pixel inside every edge is covered whole.
+    shade(
+        p, x, y, w, h, 1.0f, c,
+        [&](float px, float py) { return std::clamp(0.5f - rounded_distance(px, py, x, y, w, h, radius), 0.0f, 1.0f); },
+        radius + 1.0f, 1.0f);
 }
 
 void stroke_rounded_rect(pixmap& p, float x, float y, float w, float h, float radius, float width, color c) {
     radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
-    shade(p, x, y, w, h, 1.0f, c, [&](float px, float py) {
-        const float d = rounded_distance(px, py, x, y, w, h, radius);
-        const float outside = std::clamp(0.5f - d, 0.0f, 1.0f);
-        const float inner = std::clamp(0.5f - (d + width), 0.0f, 1.0f);
-        return outside - inner;
-    });
+    // A pixel a radius and the stroke's width inside every edge is not touched.
+    shade(
+        p, x, y, w, h, 1.0f, c,
+        [&](float px, float py) {
+            const float d = rounded_distance(px, py, x, y, w, h, radius);
+            const float outside = std::clamp(0.5f - d, 0.0f, 1.0f);
+            const float inner = std::clamp(0.5f - (d + width), 0.0f, 1.0f);
+            return outside - inner;
+        },
+        std::max(radius, width) + 1.0f, 0.0f);
 }
 
 void fill_soft_shadow(pixmap& p, float x, float y, float w, float h, float radius, float blur, color c) {

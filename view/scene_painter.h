@@ -10,6 +10,7 @@
 #include "menus/face_setting.h"
 #include "platform/render.h"
 #include "platform/ui/vec2.h"
+#include "view/split_picture.h"
 
 namespace grumkin {
 
@@ -21,7 +22,8 @@ class scene;
 /// Draws a scene with a renderer: the felt, the world's cards through the scene's camera (back to
 /// front by depth, face or back by their turn), then every shown UI object in draw order (panel
 /// and button backs, toggles, labels). Pictures that do not change are made once and kept:
-/// card faces and back per card size, the felt per screen size, a label's text until it changes.
+/// card faces and back per card size (each as a split_picture), the felt per screen size and with
+/// a marked row's glow in it, a label's text until it changes.
 class scene_painter {
 public:
     scene_painter(renderer& out, font_renderer& fonts);
@@ -49,7 +51,12 @@ private:
         texture_id id = 0;
         int width = 0, height = 0;
         std::uint64_t used = 0;
-        int card_pixels = 0;  // for a card picture: the card width it was made for
+    };
+    struct card_entry {
+        split_picture picture;
+        pixmap source;  // a full picture's pixels, which its narrowed pictures are made from
+        std::uint64_t used = 0;
+        int card_pixels = 0;  // the card width it was made for
     };
     struct label_key {
         const label* owner;
@@ -64,17 +71,22 @@ private:
     void draw_felt(vec2 out);
     void draw_world(const scene& s, const camera& cam, vec2 screen, float scale);
     void draw_card(const game_object& card, const camera& cam, vec2 screen, float scale);
-    void draw_row_mark(const camera& cam, int seat, vec2 screen, float scale, color fill, color edge);
+    /// The glow around seat `seat`'s row; `on_felt` when nothing but the felt lies under it yet.
+    void draw_row_mark(const camera& cam, int seat, vec2 screen, float scale, color fill, color edge, bool on_felt);
+    /// Draws the felt of the whole-pixel box (x, y, w, h) again with a mark made into it, as one
+    /// opaque picture, kept while it is shown. False, drawing nothing, where a mark drawn so this
+    /// frame lies under it.
+    bool draw_lit_felt(int x, int y, int w, int h, float radius, color fill, color edge);
     void draw_turn_marks(const scene& s, const camera& cam, vec2 screen, float scale);
     void draw_end_marks(const scene& s, vec2 screen, float scale);
     void draw_ui(const scene& s, vec2 screen, float scale);
     void draw_label(const label& l, const struct rect& area, float scale);
     /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use.
-    const texture_entry& card_picture(int number, int card_pixels);
+    const card_entry& card_picture(int number, int card_pixels);
     /// `full` (card `number`'s picture) narrowed to `level` twelfths of its width, for a card
     /// turning over: made once per level and kept a while, so that turning cards are copied, not
-    /// scaled, by the renderer. A frame makes one at most; nullptr when this one has made its one.
-    const texture_entry* narrowed(int number, const texture_entry& full, int level);
+    /// scaled, by the renderer. A frame makes a few at most; nullptr when this one has made its few.
+    const card_entry* narrowed(int number, const card_entry& full, int level);
     const texture_entry& shape(int w, int h, color fill, bool rounded, bool outline, color outline_color, float radius);
     void forget_unused();
     /// Drops every face picture, to be made again in the look now asked for.
@@ -85,11 +97,13 @@ private:
     std::uint64_t draw_count_ = 0;
 
     texture_entry felt_;
+    // The felt with a row's mark in it, by box, radius and colours.
+    std::map<std::tuple<int, int, int, int, int, std::uint32_t, std::uint32_t>, texture_entry> lit_felt_;
+    std::vector<rect> lit_this_frame_;
     // By card number (0 the back) and size step.
-    std::map<std::pair<int, int>, texture_entry> cards_;
+    std::map<std::pair<int, int>, card_entry> cards_;
     // By card number, card width and twelfths of the width.
-    std::map<std::tuple<int, int, int>, texture_entry> narrowed_;
-    std::map<std::pair<int, int>, pixmap> turning_pictures_;
+    std::map<std::tuple<int, int, int>, card_entry> narrowed_;
     texture_entry title_;
     std::map<std::tuple<int, int, std::uint32_t, int, std::uint32_t, int>, texture_entry> shapes_;
     std::vector<std::pair<label_key, texture_entry>> labels_;

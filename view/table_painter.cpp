@@ -31,7 +31,7 @@ constexpr color loser_edge{255, 132, 104, 255};
 
 using namespace painter_detail;
 
-const scene_painter::texture_entry& scene_painter::card_picture(int number, int card_pixels) {
+const scene_painter::card_entry& scene_painter::card_picture(int number, int card_pixels) {
     // Sizes in steps of 6 %: a card is drawn at its picture's own size, which the software renderer
     // copies without scaling; a resting card shows at most 3 % off its projected size.
     const int step = static_cast<int>(std::lround(std::log(std::max(card_pixels, 12)) / std::log(size_step)));
@@ -48,40 +48,30 @@ const scene_painter::texture_entry& scene_painter::card_picture(int number, int 
         found->second.used = draw_count_;
         return found->second;
     }
-    texture_entry& e = cards_[{number, step}];
-    if (!e.id) {
-        const int px = static_cast<int>(std::lround(std::pow(size_step, step)));
-        const pixmap p = number > 0 ? card_art::face(number, px, fonts_, faces_look_) : card_art::back(px);
-        e = {out_.create_texture(p), p.width, p.height, 0, px};
-        ++card_pictures_made_;
-    }
+    card_entry& e = cards_[{number, step}];
+    const int px = static_cast<int>(std::lround(std::pow(size_step, step)));
+    e.source = number > 0 ? card_art::face(number, px, fonts_, faces_look_) : card_art::back(px);
+    e.picture = split_picture(out_, e.source);
+    e.card_pixels = px;
+    ++card_pictures_made_;
     e.used = draw_count_;
     return e;
 }
 
-const scene_painter::texture_entry* scene_painter::narrowed(int number, const texture_entry& full, int level) {
+const scene_painter::card_entry* scene_painter::narrowed(int number, const card_entry& full, int level) {
     const auto key = std::make_tuple(number, full.card_pixels, level);
     auto it = narrowed_.find(key);
     if (it == narrowed_.end()) {
-        if (narrowed_left_ <= 0) return nullptr;
+        if (narrowed_left_ <= 0 || full.source.empty()) return nullptr;
         --narrowed_left_;
-        it = narrowed_.emplace(key, texture_entry{}).first;
+        card_entry e;
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(full.source.width) * level / 12.0f)));
+        e.picture = split_picture(out_, narrowed_picture(full.source, w));
+        e.card_pixels = full.card_pixels;
+        it = narrowed_.emplace(key, std::move(e)).first;
     }
-    texture_entry& e = it->second;
-    if (!e.id) {
-        auto found = turning_pictures_.find({number, full.card_pixels});
-        if (found == turning_pictures_.end()) {
-            const int px = full.card_pixels;
-            found = turning_pictures_.emplace(std::make_pair(number, px), number > 0 ? card_art::face(number, px, fonts_, faces_look_) : card_art::back(px)).first;
-        }
-        const pixmap& src = found->second;
-        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.width) * level / 12.0f)));
-        pixmap p(w, src.height);
-        blit_scaled(p, src, 0, 0, static_cast<float>(w), static_cast<float>(src.height));
-        e = {out_.create_texture(p), p.width, p.height, 0, full.card_pixels};
-    }
-    e.used = draw_count_;
-    return &e;
+    it->second.used = draw_count_;
+    return &it->second;
 }
 
 void scene_painter::prepare_cards(vec2 screen) {
@@ -106,25 +96,51 @@ void scene_painter::prepare_cards(vec2 screen) {
     making_ = false;
 }
 
-void scene_painter::draw_row_mark(const camera& cam, int seat, vec2 screen, float scale, color fill, color edge) {
+void scene_painter::draw_row_mark(const camera& cam, int seat, vec2 screen, float scale, color fill, color edge, bool on_felt) {
     const auto band = table_marks::row_band(cam, seat, screen);
     if (!band) return;
     // A little light around the cards, so the glow shows beyond the row's edge.
     const float pad = 7.0f;
-    const float x0 = (band->x - pad) * scale, y0 = (band->y - pad) * scale;
+    const float x0 = std::round((band->x - pad) * scale), y0 = std::round((band->y - pad) * scale);
     const int w = static_cast<int>(std::lround((band->w + 2 * pad) * scale)), h = static_cast<int>(std::lround((band->h + 2 * pad) * scale));
     if (w <= 0 || h <= 0) return;
     const float radius = std::min(16.0f * scale, std::min(w, h) * 0.3f);
+    // On the bare felt the glow is made into a copy of the felt under it: the renderer then
+    // copies it rather than blending a see-through picture over it.
+    if (on_felt && draw_lit_felt(static_cast<int>(x0), static_cast<int>(y0), w, h, radius, fill, edge)) return;
     const texture_entry& mark = shape(w, h, fill, true, true, edge, radius);
-    out_.draw_texture(mark.id, {std::round(x0), std::round(y0), static_cast<float>(w), static_cast<float>(h)});
+    out_.draw_texture(mark.id, {x0, y0, static_cast<float>(w), static_cast<float>(h)});
+}
+
+bool scene_painter::draw_lit_felt(int x, int y, int w, int h, float radius, color fill, color edge) {
+    // Only the part on the screen, which the felt covers.
+    const int cx0 = std::max(x, 0), cy0 = std::max(y, 0);
+    const int cx1 = std::min(x + w, felt_.width), cy1 = std::min(y + h, felt_.height);
+    if (cx1 <= cx0 || cy1 <= cy0) return true;
+    const rect box{static_cast<float>(cx0), static_cast<float>(cy0), static_cast<float>(cx1 - cx0), static_cast<float>(cy1 - cy0)};
+    for (const rect& r : lit_this_frame_)
+        if (box.x < r.x + r.w && r.x < box.x + box.w && box.y < r.y + r.h && r.y < box.y + box.h) return false;
+    lit_this_frame_.push_back(box);
+    texture_entry& e = lit_felt_[std::make_tuple(x, y, w, h, static_cast<int>(std::lround(radius * 16.0f)), pack(fill), pack(edge))];
+    if (!e.id) {
+        pixmap p = card_art::felt_part(felt_.width, felt_.height, cx0, cy0, cx1 - cx0, cy1 - cy0);
+        const float ox = static_cast<float>(x - cx0), oy = static_cast<float>(y - cy0);
+        // As the mark's own picture has it: its fill, then its edge over it.
+        fill_rounded_rect(p, ox, oy, static_cast<float>(w), static_cast<float>(h), radius, fill);
+        stroke_rounded_rect(p, ox, oy, static_cast<float>(w), static_cast<float>(h), radius, std::max(1.5f, radius * 0.18f), edge);
+        e = {out_.create_texture(p), p.width, p.height, 0};
+    }
+    e.used = draw_count_;
+    out_.draw_texture(e.id, box);
+    return true;
 }
 
 void scene_painter::draw_turn_marks(const scene& s, const camera& cam, vec2 screen, float scale) {
     const table_marks* marks = marks_of(s);
     if (!marks) return;
     if (const int seat = marks->seat_on_turn(); seat != table_marks::no_seat)
-        draw_row_mark(cam, seat, screen, scale, turn_light, turn_edge);
-    if (marks->draw_due()) draw_row_mark(cam, 1, screen, scale, draw_light, draw_edge);
+        draw_row_mark(cam, seat, screen, scale, turn_light, turn_edge, true);
+    if (marks->draw_due()) draw_row_mark(cam, 1, screen, scale, draw_light, draw_edge, true);
 }
 
 void scene_painter::draw_end_marks(const scene& s, vec2 screen, float scale) {
@@ -132,7 +148,7 @@ void scene_painter::draw_end_marks(const scene& s, vec2 screen, float scale) {
     const camera* cam = camera::main(s);
     const table_marks* marks = marks_of(s);
     if (!cam || !marks || marks->loser_seat() == table_marks::no_seat) return;
-    draw_row_mark(*cam, marks->loser_seat(), screen, scale, loser_light, loser_edge);
+    draw_row_mark(*cam, marks->loser_seat(), screen, scale, loser_light, loser_edge, false);
     const game_object* grumkin = s.find(card_state::card_name[card_state::grumkin_card - 1]);
     if (grumkin && grumkin->active_in_hierarchy()) draw_card(*grumkin, *cam, screen, scale);
 }
@@ -161,16 +177,16 @@ void scene_painter::draw_card(const game_object& card, const camera& cam, vec2 s
     const int own = card_number_of(card);
     const card_look look = look_of(card, own);
     const int number = look.face ? own : 0;
-    const texture_entry* t = &card_picture(number, static_cast<int>(std::lround(width)));
+    const card_entry* t = &card_picture(number, static_cast<int>(std::lround(width)));
     // A turning card narrows about its upright axis to its edge and widens with its other side.
-    float drawn = static_cast<float>(t->width);
+    float drawn = static_cast<float>(t->picture.width());
     if (look.width_share < 1.0f) {
         const int level = static_cast<int>(std::lround(look.width_share * 12.0f));
         if (level <= 0) return;
         if (level < 12) {
-            if (const texture_entry* n = narrowed(number, *t, level)) {
+            if (const card_entry* n = narrowed(number, *t, level)) {
                 t = n;
-                drawn = static_cast<float>(t->width);
+                drawn = static_cast<float>(t->picture.width());
             } else {
                 // Its narrowed picture comes in a later frame; till then the renderer scales.
                 drawn = std::round(drawn * static_cast<float>(level) / 12.0f);
@@ -178,10 +194,11 @@ void scene_painter::draw_card(const game_object& card, const camera& cam, vec2 s
             }
         }
     }
+    const float h = static_cast<float>(t->picture.height());
     const float x = std::round(centre->point.x * scale - drawn * 0.5f);
-    const float y = std::round(centre->point.y * scale - t->height * 0.5f);
-    if (x > out.x || y > out.y || x + drawn < 0 || y + t->height < 0) return;
-    out_.draw_texture(t->id, {x, y, drawn, static_cast<float>(t->height)});
+    const float y = std::round(centre->point.y * scale - h * 0.5f);
+    if (x > out.x || y > out.y || x + drawn < 0 || y + h < 0) return;
+    t->picture.draw(x, y, drawn);
 }
 
 }  // namespace grumkin

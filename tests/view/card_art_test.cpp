@@ -136,6 +136,20 @@ TEST(felt, is_opaque_green_and_darker_at_the_edges) {
     EXPECT_GT(middle.g, corner.g + 20) << "the vignette";
 }
 
+TEST(felt, a_part_of_it_is_the_felt_that_lies_there) {
+    const pixmap f = card_art::felt(320, 180);
+    const struct {
+        int x, y, w, h;
+    } parts[] = {{0, 0, 320, 180}, {0, 0, 7, 5}, {151, 77, 40, 12}, {300, 170, 20, 10}};
+    for (const auto& b : parts) {
+        const pixmap p = card_art::felt_part(320, 180, b.x, b.y, b.w, b.h);
+        ASSERT_EQ(p.width, b.w);
+        ASSERT_EQ(p.height, b.h);
+        for (int y = 0; y < b.h; ++y)
+            for (int x = 0; x < b.w; ++x) ASSERT_EQ(p.at(x, y), f.at(b.x + x, b.y + y)) << b.x << "," << b.y << ": " << x << "," << y;
+    }
+}
+
 TEST_F(card_faces, four_colour_and_high_contrast_faces_differ_from_the_standard_ones_where_they_should) {
     constexpr int width = 90;
     const card_face_look standard{}, four{true, false}, contrast{false, true};

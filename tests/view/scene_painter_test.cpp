@@ -14,6 +14,8 @@
 #include "scenes/menu_scene.h"
 #include "tests/support/game_fixture.h"
 #include "text/arabic_text.h"
+#include "scenes/table_marks.h"
+#include "view/painter_detail.h"
 #include "view/scene_painter.h"
 
 namespace grumkin {
@@ -79,6 +81,30 @@ TEST_F(painted_table, row_a_shows_faces_the_other_rows_backs_on_the_felt) {
         EXPECT_TRUE(bluish(c)) << "back of card " << n << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }
     EXPECT_TRUE(greenish(at(p, {0.0f, -2.6f, 10.0f}))) << "felt between the rows";
+}
+
+TEST_F(painted_table, the_rows_marked_for_the_turn_glow_on_the_felt_and_a_mark_goes_with_its_reason) {
+    const table_marks* marks = painter_detail::marks_of(platform.current());
+    ASSERT_TRUE(marks);
+    const camera& cam = *camera::main(platform.current());
+    // Just outside each row's cards, where only the felt and a mark can lie.
+    const auto beside = [&](const pixmap& p, int seat) {
+        const rect band = *table_marks::row_band(cam, seat, screen);
+        return p.at(static_cast<int>(band.x - 3.0f), static_cast<int>(band.y + band.h * 0.5f));
+    };
+    platform.step();
+    ASSERT_EQ(marks->seat_on_turn(), 0);
+    ASSERT_TRUE(marks->draw_due()) << "the user's row and seat b's, to draw from";
+    const pixmap both = draw();
+    card_state::stop_playing = true;  // the user's turn is over: nothing more to draw
+    platform.step();
+    ASSERT_FALSE(marks->draw_due());
+    const pixmap one = draw();
+    const color b_lit = beside(both, 1), b_plain = beside(one, 1);
+    EXPECT_GT(b_lit.b, b_plain.b + 20) << "seat b's blue light over the felt";
+    EXPECT_TRUE(greenish(b_plain)) << "and the felt alone once it has gone";
+    EXPECT_GT(beside(both, 0).r, beside(both, 2).r + 20) << "the user's row glows, across is plain";
+    EXPECT_EQ(beside(one, 0), beside(both, 0)) << "and keeps its glow";
 }
 
 TEST_F(painted_table, pictures_are_made_once_and_a_label_again_only_when_its_text_changes) {
