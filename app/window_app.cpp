@@ -39,6 +39,7 @@
 #include "view/table_announcer.h"
 #include "view/input_router.h"
 #include "view/scene_painter.h"
+#include "view/sound_design.h"
 
 namespace grumkin {
 
@@ -211,7 +212,7 @@ private:
     /// SDL's audio starts after the video and after the first menu frame (finding the sound device
     /// can take a tenth of a second); the scene's theme, started into the silent output, starts again.
     void open_sound(const scene& s) {
-        audio_ = std::make_unique<sdl_mixer_audio>();
+        audio_ = std::make_unique<sdl_mixer_audio>(game_clips());
         for (const auto& o : s.objects())
             if (auto* source = o->get_component<audio_source>(); source && source->started() && source->play_on_start())
                 source->play();

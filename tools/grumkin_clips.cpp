@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/audio_synth.h"
+#include "view/sound_design.h"
 
 namespace {
 
