@@ -26,6 +26,7 @@
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sdl_fonts.h"
 #include "platform/sdl/sdl_mixer_audio.h"
+#include "platform/sdl/png_writer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_metrics.h"
