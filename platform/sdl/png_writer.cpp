@@ -2,72 +2,67 @@
 
 #ifndef __EMSCRIPTEN__
 #include <zlib.h>
-#endif
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+// stb_image_write frames the file; zlib, which the process has loaded anyway, packs it as before
+// (stb's own deflate packs less tightly).
+unsigned char* zlib_compress(unsigned char* data, int size, int* out_size, int quality) {
+    uLongf packed_size = compressBound(static_cast<uLong>(size));
+    auto* packed = static_cast<unsigned char*>(std::malloc(packed_size));
+    if (!packed || compress2(packed, &packed_size, data, static_cast<uLong>(size), quality) != Z_OK) {
+        std::free(packed);
+        return nullptr;
+    }
+    *out_size = static_cast<int>(packed_size);
+    return packed;
+}
+
+}  // namespace
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#define STBIW_ZLIB_COMPRESS zlib_compress
+#include <stb/stb_image_write.h>
+#endif
 
 namespace grumkin {
 
 #ifdef __EMSCRIPTEN__
-// The browser build has no zlib: the page's screenshots come from the browser.
+// The browser build writes no files: the page's screenshots come from the browser.
 bool save_png(const pixmap&, const std::string&, std::string& error) {
     error = "no PNG writing in the browser build";
     return false;
 }
 #else
-namespace {
-
-void put_be32(std::vector<unsigned char>& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
-}
-
-void put_chunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data, std::size_t size) {
-    put_be32(out, static_cast<std::uint32_t>(size));
-    const std::size_t at = out.size();
-    out.insert(out.end(), type, type + 4);
-    if (size > 0) out.insert(out.end(), data, data + size);
-    const uLong crc = crc32(0L, out.data() + at, static_cast<uInt>(size + 4));
-    put_be32(out, static_cast<std::uint32_t>(crc));
-}
-
-}  // namespace
-
-// zlib alone writes the file: an image library would bring a dozen decoders' libraries into every run.
 bool save_png(const pixmap& picture, const std::string& path, std::string& error) {
     if (picture.empty()) {
         error = "empty picture";
         return false;
     }
-    const auto width = static_cast<std::size_t>(picture.width);
-    const auto height = static_cast<std::size_t>(picture.height);
-    // Each row: filter byte 0 (none), then RGBA.
-    std::vector<unsigned char> raw;
-    raw.reserve(height * (1 + width * 4));
-    for (std::size_t y = 0; y < height; ++y) {
-        raw.push_back(0);
-        for (std::size_t x = 0; x < width; ++x) {
-            const color c = picture.pixels[y * width + x];
-            raw.insert(raw.end(), {c.r, c.g, c.b, c.a});
-        }
-    }
-    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<unsigned char> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) {
+    static_assert(sizeof(color) == 4, "a pixmap's pixels are RGBA bytes");
+    // Rows unfiltered: the felt and the cards pack as well without, and the file comes out as the
+    // game wrote it before stb did the framing.
+    stbi_write_force_png_filter = 0;
+    stbi_write_png_compression_level = 6;
+    std::vector<unsigned char> file;
+    const auto append = [](void* out, void* data, int size) {
+        auto& bytes = *static_cast<std::vector<unsigned char>*>(out);
+        const auto* from = static_cast<const unsigned char*>(data);
+        bytes.insert(bytes.end(), from, from + size);
+    };
+    if (!stbi_write_png_to_func(append, &file, picture.width, picture.height, 4, picture.pixels.data(),
+                                picture.width * 4)) {
         error = "the picture could not be compressed";
         return false;
     }
-    std::vector<unsigned char> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<unsigned char> header;
-    put_be32(header, static_cast<std::uint32_t>(width));
-    put_be32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits a sample, RGBA, deflate, adaptive filters, no interlace
-    put_chunk(file, "IHDR", header.data(), header.size());
-    put_chunk(file, "IDAT", packed.data(), packed_size);
-    put_chunk(file, "IEND", nullptr, 0);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         error = "cannot write " + path + ": " + std::strerror(errno);
@@ -81,7 +76,6 @@ bool save_png(const pixmap& picture, const std::string& path, std::string& error
     }
     return true;
 }
-
 #endif
 
 }  // namespace grumkin
