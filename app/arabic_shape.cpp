@@ -2,10 +2,12 @@
 //   arabic-shape [--tashkeel] [--hindu-digits] < in.txt > out.txt
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "platform/command_line.h"
 #include "platform/fribidi/fribidi_shaper.h"
 #include "platform/ui/utf8.h"
 
@@ -22,19 +24,17 @@ constexpr std::string_view usage =
 
 int main(int argc, char** argv) {
     grumkin::shape_options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--tashkeel") {
-            options.show_tashkeel = true;
-        } else if (arg == "--hindu-digits") {
-            options.hindu_digits = true;
-        } else if (arg == "--help" || arg == "-h") {
+    grumkin::command_line flags;
+    flags.flag("--tashkeel", [&options] { options.show_tashkeel = true; })
+        .flag("--hindu-digits", [&options] { options.hindu_digits = true; });
+    for (const char* h : {"--help", "-h"})
+        flags.flag(h, [] {
             std::cout << usage;
-            return 0;
-        } else {
-            std::cerr << "arabic-shape: unknown argument '" << arg << "'\n" << usage;
-            return 2;
-        }
+            std::exit(0);
+        });
+    if (const auto r = flags.parse(argc, argv); !r.ok()) {
+        std::cerr << "arabic-shape: unknown argument '" << r.unknown << "'\n" << usage;
+        return 2;
     }
 
     std::ios::sync_with_stdio(false);

@@ -9,8 +9,8 @@
 #include "ads/ads_settings.h"
 #include "app/data_dir.h"
 #include "app/loopback_probe_page.h"
-#include "app/number_flag.h"
 #include "app/window_flags.h"
+#include "platform/command_line.h"
 #include "table/card_state.h"
 #include "menus/online_probe.h"
 #include "menus/store_page.h"
@@ -79,96 +79,69 @@ struct options {
 /// nullopt after printing the error; the caller exits with status 2.
 std::optional<options> parse(int argc, char** argv) {
     options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        long long n = 0;
-        if (arg == "--help" || arg == "-h") {
-            usage(stdout);
-            std::exit(0);
-        } else if (arg == "--simulate") {
-            if (!parse_whole_number(value, 1, 100000000, n)) {
-                std::fprintf(stderr, "grumkin: --simulate needs a number of games from 1 to 100000000\n");
-                return std::nullopt;
-            }
-            o.simulate = n;
-            ++i;
-        } else if (arg == "--seed") {
-            if (!parse_whole_number(value, 0, INT64_MAX, n)) {
-                std::fprintf(stderr, "grumkin: --seed needs a non-negative whole number\n");
-                return std::nullopt;
-            }
-            o.seed = static_cast<unsigned long long>(n);
-            ++i;
-        } else if (arg == "--data-dir") {
-            if (!value || !*value) {
-                std::fprintf(stderr, "grumkin: --data-dir needs a directory\n");
-                return std::nullopt;
-            }
-            o.data_dir = value;
-            ++i;
-        } else if (arg == "--ads") {
-            if (!value || (std::strcmp(value, "none") != 0 && std::strcmp(value, "house") != 0)) {
-                std::fprintf(stderr, "grumkin: --ads needs none or house\n");
-                return std::nullopt;
-            }
-            o.ads = value;
-            ++i;
-        } else if (arg == "--ads-app-id" || arg == "--ads-interstitial-unit" || arg == "--ads-rewarded-unit") {
-            if (!value || !valid_ad_identifier(value)) {
-                std::fprintf(stderr, "grumkin: %s needs 1 to 128 printable characters without blanks\n", arg.c_str());
-                return std::nullopt;
-            }
-            ads_settings& ids = ads_config();
-            (arg == "--ads-app-id" ? ids.app_id : arg == "--ads-rewarded-unit" ? ids.rewarded_unit : ids.interstitial_unit) = value;
-            ++i;
-        } else if (arg == "--probe-url") {
-            if (!value || !*value || !is_http_url(value)) {
-                std::fprintf(stderr, "grumkin: --probe-url needs an http or https address\n");
-                return std::nullopt;
-            }
-            o.probe_url = value;
-            ++i;
-        } else if (arg == "--probe-marker") {
-            if (!value || !*value) {
-                std::fprintf(stderr, "grumkin: --probe-marker needs a non-empty text\n");
-                return std::nullopt;
-            }
-            o.probe_marker = value;
-            ++i;
-        } else if (arg == "--store-url") {
-            if (!value || !is_web_address(value)) {
-                std::fprintf(stderr, "grumkin: --store-url needs an http or https address\n");
-                return std::nullopt;
-            }
-            o.store_url = value;
-            ++i;
-        } else if (arg == "--check-online") {
-            o.check_online = true;
-        } else if (arg == "--verbose") {
-            o.verbose = true;
-        } else if (arg == "--touch-anything") {
-            o.touch_anything = true;
-        } else if (arg == "--kill-every") {
-            if (!parse_whole_number(value, 1, 100000000, n)) {
-                std::fprintf(stderr, "grumkin: --kill-every needs a number of frames from 1 to 100000000\n");
-                return std::nullopt;
-            }
-            o.kill_every = n;
-            ++i;
-        } else if (arg == "--version") {
-            std::printf("%s\n", version_line());
-            std::exit(0);
-        } else if (std::string error; parse_window_flag(i, argc, argv, o.window, error)) {
-            if (!error.empty()) {
-                std::fprintf(stderr, "grumkin: %s\n", error.c_str());
-                return std::nullopt;
-            }
-        } else {
-            std::fprintf(stderr, "grumkin: unknown option '%s'\n", arg.c_str());
-            usage(stderr);
-            return std::nullopt;
-        }
+    const auto text = [](std::optional<std::string>& out) {
+        return [&out](const char* value) {
+            if (!*value) return false;
+            out = value;
+            return true;
+        };
+    };
+    const auto ad_identifier = [](std::string ads_settings::*field) {
+        return [field](const char* value) {
+            if (!valid_ad_identifier(value)) return false;
+            ads_config().*field = value;
+            return true;
+        };
+    };
+    const char* const ad_identifier_needs = "1 to 128 printable characters without blanks";
+    const auto help = [] {
+        usage(stdout);
+        std::exit(0);
+    };
+    command_line flags;
+    flags.flag("--help", help)
+        .flag("-h", help)
+        .flag("--version",
+              [] {
+                  std::printf("%s\n", version_line());
+                  std::exit(0);
+              })
+        .number("--simulate", 1, 100000000, "a number of games from 1 to 100000000", [&o](long long n) { o.simulate = n; })
+        .number("--seed", 0, INT64_MAX, "a non-negative whole number",
+                [&o](long long n) { o.seed = static_cast<unsigned long long>(n); })
+        .value("--data-dir", "a directory", text(o.data_dir))
+        .value("--ads", "none or house",
+               [&o](const char* value) {
+                   if (std::strcmp(value, "none") != 0 && std::strcmp(value, "house") != 0) return false;
+                   o.ads = value;
+                   return true;
+               })
+        .value("--ads-app-id", ad_identifier_needs, ad_identifier(&ads_settings::app_id))
+        .value("--ads-interstitial-unit", ad_identifier_needs, ad_identifier(&ads_settings::interstitial_unit))
+        .value("--ads-rewarded-unit", ad_identifier_needs, ad_identifier(&ads_settings::rewarded_unit))
+        .value("--probe-url", "an http or https address",
+               [&o](const char* value) {
+                   if (!is_http_url(value)) return false;
+                   o.probe_url = value;
+                   return true;
+               })
+        .value("--probe-marker", "a non-empty text", text(o.probe_marker))
+        .value("--store-url", "an http or https address",
+               [&o](const char* value) {
+                   if (!is_http_url(value)) return false;
+                   o.store_url = value;
+                   return true;
+               })
+        .flag("--check-online", [&o] { o.check_online = true; })
+        .flag("--verbose", [&o] { o.verbose = true; })
+        .flag("--touch-anything", [&o] { o.touch_anything = true; })
+        .number("--kill-every", 1, 100000000, "a number of frames from 1 to 100000000",
+                [&o](long long n) { o.kill_every = n; });
+    add_window_flags(flags, o.window);
+    if (const auto r = flags.parse(argc, argv); !r.ok()) {
+        std::fprintf(stderr, "grumkin: %s\n", r.error.c_str());
+        if (!r.unknown.empty()) usage(stderr);
+        return std::nullopt;
     }
     if ((o.verbose || o.kill_every || o.touch_anything) && !o.simulate) {
         std::fprintf(stderr, "grumkin: --verbose, --kill-every and --touch-anything go with --simulate\n");

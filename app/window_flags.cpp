@@ -1,8 +1,7 @@
 #include "app/window_flags.h"
 
+#include <cstdint>
 #include <cstring>
-
-#include "app/number_flag.h"
 
 #ifndef GRUMKIN_VERSION
 #define GRUMKIN_VERSION "0.0.0"
@@ -32,59 +31,34 @@ void window_usage(std::FILE* out) {
         out);
 }
 
-bool parse_window_flag(int& i, int argc, char** argv, window_run_options& o, std::string& error) {
-    const std::string arg = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    long long n = 0;
-    if (arg == "--headless") {
-        o.headless = true;
-    } else if (arg == "--software") {
-        o.software = true;
-    } else if (arg == "--autoplay") {
-        o.autoplay = true;
-    } else if (arg == "--start") {
-        o.start_game = true;
-    } else if (arg == "--stats") {
-        o.stats = true;
-    } else if (arg == "--keys") {
-        o.keys = true;
-    } else if (arg == "--announce-to-stdout") {
-        o.announce_to_stdout = true;
-    } else if (arg == "--games") {
-        if (!parse_whole_number(value, 1, 1000000, n)) {
-            error = "--games needs a number of games from 1 to 1000000";
+void add_window_flags(command_line& flags, window_run_options& o) {
+    flags.flag("--headless", [&o] { o.headless = true; })
+        .flag("--software", [&o] { o.software = true; })
+        .flag("--autoplay", [&o] { o.autoplay = true; })
+        .flag("--start", [&o] { o.start_game = true; })
+        .flag("--stats", [&o] { o.stats = true; })
+        .flag("--keys", [&o] { o.keys = true; })
+        .flag("--announce-to-stdout", [&o] { o.announce_to_stdout = true; })
+        .number("--games", 1, 1000000, "a number of games from 1 to 1000000",
+                [&o](long long n) { o.games = static_cast<int>(n); })
+        .number("--quit-after-frames", 1, INT64_MAX, "a positive whole number",
+                [&o](long long n) { o.quit_after_frames = static_cast<std::uint64_t>(n); })
+        .value("--screenshots", "a directory",
+               [&o](const char* dir) {
+                   if (!*dir) return false;
+                   o.screenshots = dir;
+                   return true;
+               })
+        .value("--size", "WIDTHxHEIGHT in points, at least 320x240", [&o](const char* size) {
+            long long w = 0, h = 0;
+            const char* x = std::strchr(size, 'x');
+            if (!x || !parse_whole_number(std::string(size, x).c_str(), 320, 16384, w) ||
+                !parse_whole_number(x + 1, 240, 16384, h))
+                return false;
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
             return true;
-        }
-        o.games = static_cast<int>(n);
-        ++i;
-    } else if (arg == "--quit-after-frames") {
-        if (!parse_whole_number(value, 1, INT64_MAX, n)) {
-            error = "--quit-after-frames needs a positive whole number";
-            return true;
-        }
-        o.quit_after_frames = static_cast<std::uint64_t>(n);
-        ++i;
-    } else if (arg == "--screenshots") {
-        if (!value || !*value) {
-            error = "--screenshots needs a directory";
-            return true;
-        }
-        o.screenshots = value;
-        ++i;
-    } else if (arg == "--size") {
-        long long w = 0, h = 0;
-        const char* x = value ? std::strchr(value, 'x') : nullptr;
-        if (!x || !parse_whole_number(std::string(value, x).c_str(), 320, 16384, w) || !parse_whole_number(x + 1, 240, 16384, h)) {
-            error = "--size needs WIDTHxHEIGHT in points, at least 320x240";
-            return true;
-        }
-        o.width = static_cast<int>(w);
-        o.height = static_cast<int>(h);
-        ++i;
-    } else {
-        return false;
-    }
-    return true;
+        });
 }
 
 bool check_window_flags(const window_run_options& o, bool seed_given, std::string& error) {

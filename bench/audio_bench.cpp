@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/audio_synth.h"
+#include "view/sound_design.h"
 
 namespace grumkin {
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/sdl/sdl_mixer_audio.h"
+#include "view/sound_design.h"
 
 namespace grumkin {
 namespace {
@@ -17,7 +18,7 @@ void BM_sdl_mixer_audio_constructor(benchmark::State& state) {
     const auto rendering = static_cast<clip_rendering>(state.range(0));
     for (auto _ : state) {
         const auto t0 = clock_type::now();
-        sdl_mixer_audio audio(48000, rendering);
+        sdl_mixer_audio audio(game_clips(), 48000, rendering);
         const auto t1 = clock_type::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         if (!audio.is_open()) state.SkipWithError("no dummy sound device");
@@ -37,7 +38,7 @@ void BM_sdl_mixer_audio_until_clips_ready(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (auto _ : state) {
         const auto t0 = clock_type::now();
-        sdl_mixer_audio audio(48000, clip_rendering::background);
+        sdl_mixer_audio audio(game_clips(), 48000, clip_rendering::background);
         while (!audio.clips_ready()) audio.update();
         state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
     }
@@ -48,7 +49,7 @@ BENCHMARK(BM_sdl_mixer_audio_until_clips_ready)->UseManualTime()->Iterations(30)
 void BM_sdl_mixer_audio_longest_update_between_frames(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (auto _ : state) {
-        sdl_mixer_audio audio(48000, clip_rendering::between_frames);
+        sdl_mixer_audio audio(game_clips(), 48000, clip_rendering::between_frames);
         double longest = 0;
         while (!audio.clips_ready()) {
             const auto t0 = clock_type::now();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,37 +22,25 @@ struct pcm_clip {
     double seconds() const { return rate > 0 ? static_cast<double>(frames()) / rate : 0.0; }
 };
 
-/// The clips the game makes itself, no sound files needed: the cues "card", "wrongclick", "lost" and
-/// "win", and the looping themes "theme_menu" and "theme_game".
-const std::vector<std::string>& synthesized_clip_names();
-
 /// Lowest and highest output rate the synthesizer serves, in frames per second.
 inline constexpr int min_synth_rate = 11025;
 inline constexpr int max_synth_rate = 192000;
 
-/// Synthesizes `name` at `rate` frames per second. One channel gets the stereo mix folded down; with more
-/// than two, the mix goes to the first two and the others stay silent. An unknown name, a rate outside
-/// [min_synth_rate, max_synth_rate] or a channel count outside 1..8 gives an empty clip.
-pcm_clip synthesize_clip(const std::string& name, int rate, int channels);
-
-/// Makes one clip after another as `synthesize_clip` does, reusing its tables and working memory: the cheaper
-/// way to make several. Not for use by two threads at once.
-class clip_synthesizer {
+/// Makes named clips one after another in a device's format, reusing what it can between them.
+class clip_maker {
 public:
-    clip_synthesizer();
-    ~clip_synthesizer();
-    clip_synthesizer(const clip_synthesizer&) = delete;
-    clip_synthesizer& operator=(const clip_synthesizer&) = delete;
-
-    pcm_clip make(const std::string& name, int rate, int channels);
-
-private:
-    struct state;
-    std::unique_ptr<state> state_;
+    virtual ~clip_maker() = default;
+    /// The clip `name` at `rate` frames per second in `channels` channels; empty when it knows no such
+    /// clip or cannot serve the format.
+    virtual pcm_clip make(const std::string& name, int rate, int channels) = 0;
 };
 
-/// Every clip of `synthesized_clip_names`, in that order.
-std::vector<pcm_clip> synthesize_clips(int rate, int channels);
+/// The clips a sound backend plays, handed to it from above: their names, in the order to make them,
+/// and how to get a maker once the device's format is known (the backend drops the maker when done).
+struct clip_catalogue {
+    std::vector<std::string> names;
+    std::function<std::unique_ptr<clip_maker>()> maker;
+};
 
 /// The clip as the bytes of a RIFF WAVE file.
 std::vector<std::uint8_t> wav_bytes(const pcm_clip& clip);

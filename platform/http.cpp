@@ -51,7 +51,19 @@ http_client& http() { return current ? *current : offline_client(); }
 void set_http_client(http_client* client) { current = client; }
 
 bool is_http_url(std::string_view url) {
-    return starts_with_ignoring_case(url, "http://") || starts_with_ignoring_case(url, "https://");
+    std::size_t rest = 0;
+    if (starts_with_ignoring_case(url, "https://"))
+        rest = 8;
+    else if (starts_with_ignoring_case(url, "http://"))
+        rest = 7;
+    else
+        return false;
+    if (url.size() == rest || url[rest] == '/') return false;  // no host
+    for (const char ch : url) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7f) return false;
+    }
+    return true;
 }
 
 }  // namespace grumkin

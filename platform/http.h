@@ -61,7 +61,8 @@ http_client& http();
 /// Makes `client` (not owned) the process's client; nullptr brings back the failing one.
 void set_http_client(http_client* client);
 
-/// True for an address whose scheme is http or https (any case), the only ones requests may use.
+/// The one check of a web address, for requests and for the system's browser alike: http or https
+/// (scheme in any case) with a host after "//", and no blank or control character anywhere.
 bool is_http_url(std::string_view url);
 
 }  // namespace grumkin

@@ -13,7 +13,7 @@ public:
     url_opener& operator=(const url_opener&) = delete;
     virtual ~url_opener() = default;
 
-    /// Opens `url`, already checked by `open_web_address`; false (after a log line) when the system
+    /// Opens `url`, already checked by `open_web_address` (see `is_http_url`); false (after a log line) when the system
     /// could not be asked.
     virtual bool open(const std::string& url) = 0;
 };
@@ -23,11 +23,7 @@ url_opener& web_opener();
 /// Makes `opener` (not owned) the process's opener; nullptr brings back the one that opens nothing.
 void set_web_opener(url_opener* opener);
 
-/// Whether `url` may be handed to the system: an http or https address (scheme in any case) with
-/// something after "//", and no blank or control character anywhere.
-bool is_web_address(std::string_view url);
-
-/// Opens `url` with the process's opener when it is a web address; otherwise logs the refusal and
+/// Opens `url` with the process's opener when it is a web address (`is_http_url`); otherwise logs the refusal and
 /// opens nothing. True when the opener took it.
 bool open_web_address(std::string_view url);
 

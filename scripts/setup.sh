@@ -23,14 +23,7 @@ esac
 if [ "$preset" = play ] && grep -qs '^GRUMKIN_TESTS:BOOL=ON' "$dir/CMakeCache.txt"; then
   exec cmake --build "$dir" --target grumkin
 fi
-# Configure's progress lines are dropped; its warnings (an optional library not found) are shown.
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
-if ! cmake --preset "$preset" >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-grep -v -e '^-- ' -e '^Preset CMake variables:' -e '^  [A-Za-z_]*[:=]' -e '^$' "$log" >&2 || true
+configure_preset "$preset" || exit 1
 case "$preset" in
   fuzz) cmake --build "$dir" --target grumkin_fuzz ;;
   *) cmake --build "$dir" ;;

@@ -6,30 +6,29 @@
 #include <fstream>
 #include <string>
 
-#include "platform/audio_synth.h"
-
-namespace {
-
-bool parse(const char* text, int lo, int hi, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < lo || v > hi) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-}  // namespace
+#include "platform/command_line.h"
+#include "view/sound_design.h"
 
 int main(int argc, char** argv) {
-    int rate = 48000, channels = 2;
-    if (argc < 2 || argc > 4 || (argc > 2 && !parse(argv[2], grumkin::min_synth_rate, grumkin::max_synth_rate, rate)) ||
-        (argc > 3 && !parse(argv[3], 1, 8, channels))) {
+    std::string dir;
+    long long rate = 48000, channels = 2;
+    int given = 0;
+    // DIR, then RATE, then CHANNELS, each checked as it comes.
+    grumkin::command_line words;
+    words.words([&](const char* word) {
+        switch (given++) {
+            case 0: dir = word; return !dir.empty();
+            case 1: return grumkin::parse_whole_number(word, grumkin::min_synth_rate, grumkin::max_synth_rate, rate);
+            case 2: return grumkin::parse_whole_number(word, 1, 8, channels);
+            default: return false;
+        }
+    });
+    if (!words.parse(argc, argv).ok() || dir.empty()) {
         std::fprintf(stderr, "usage: grumkin-clips DIR [RATE %d..%d [CHANNELS 1..8]]\n", grumkin::min_synth_rate,
                      grumkin::max_synth_rate);
         return 2;
     }
-    const std::string dir = argv[1];
-    for (const auto& clip : grumkin::synthesize_clips(rate, channels)) {
+    for (const auto& clip : grumkin::synthesize_clips(static_cast<int>(rate), static_cast<int>(channels))) {
         const std::string path = dir + "/" + clip.name + ".wav";
         const auto bytes = grumkin::wav_bytes(clip);
         std::ofstream out(path, std::ios::binary);

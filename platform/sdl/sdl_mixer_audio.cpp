@@ -19,7 +19,7 @@ void log_line(const std::string& line) { engine::get().log(line); }
 
 }  // namespace
 
-sdl_mixer_audio::sdl_mixer_audio(int rate, clip_rendering rendering) : rendering_(rendering) {
+sdl_mixer_audio::sdl_mixer_audio(clip_catalogue clips, int rate, clip_rendering rendering) : rendering_(rendering) {
 #ifndef GRUMKIN_AUDIO_THREADS
     if (rendering_ == clip_rendering::background) rendering_ = clip_rendering::between_frames;
 #endif
@@ -46,8 +46,9 @@ sdl_mixer_audio::sdl_mixer_audio(int rate, clip_rendering rendering) : rendering
     open_ = true;
     rate_ = freq;
     channels_ = channels;
-    synth_ = std::make_unique<clip_synthesizer>();
-    for (const auto& name : synthesized_clip_names()) clips_.push_back(clip{name, {}, nullptr});
+    if (clips.maker) synth_ = clips.maker();
+    if (synth_)
+        for (auto& name : clips.names) clips_.push_back(clip{std::move(name), {}, nullptr});
     switch (rendering_) {
         case clip_rendering::at_once:
             wait_for_clips();

@@ -34,7 +34,7 @@ inline constexpr clip_rendering default_clip_rendering = clip_rendering::backgro
 inline constexpr clip_rendering default_clip_rendering = clip_rendering::between_frames;
 #endif
 
-/// The sound device through SDL_mixer, playing the clips the game synthesizes (see `synthesized_clip_names`).
+/// The sound device through SDL_mixer, playing the clips of the catalogue it is given (the game's own).
 /// Each source gets a mixer channel of its own; a muted source plays at volume 0, and the global pause pauses
 /// every channel. While it lives it is the process's audio output. Without a device (no driver, no card) it
 /// logs one line and stays silent, and the game goes on.
@@ -45,10 +45,11 @@ inline constexpr clip_rendering default_clip_rendering = clip_rendering::between
 /// thread that made this object: call `update` from there once a frame.
 class sdl_mixer_audio final : public audio_backend {
 public:
-    /// Starts SDL's audio and opens the device, asking for `rate` frames per second in stereo, then has the clips
-    /// synthesized in the format the device got, the way `rendering` says. SDL_AUDIODRIVER picks the driver
-    /// ("dummy" needs no sound card).
-    explicit sdl_mixer_audio(int rate = 48000, clip_rendering rendering = default_clip_rendering);
+    /// Starts SDL's audio and opens the device, asking for `rate` frames per second in stereo, then has the
+    /// catalogue's clips made in the format the device got, the way `rendering` says. SDL_AUDIODRIVER picks the
+    /// driver ("dummy" needs no sound card).
+    explicit sdl_mixer_audio(clip_catalogue clips, int rate = 48000,
+                             clip_rendering rendering = default_clip_rendering);
     ~sdl_mixer_audio() override;
     sdl_mixer_audio(const sdl_mixer_audio&) = delete;
     sdl_mixer_audio& operator=(const sdl_mixer_audio&) = delete;
@@ -107,7 +108,7 @@ private:
     std::vector<int> free_channels_;
     int used_channels_ = 0;
     std::set<std::string> missing_logged_;
-    std::unique_ptr<clip_synthesizer> synth_;  // the renderer's; only it touches this while it runs
+    std::unique_ptr<clip_maker> synth_;  // the renderer's; only it touches this while it runs
 #ifdef GRUMKIN_AUDIO_THREADS
     std::thread worker_;
 #endif

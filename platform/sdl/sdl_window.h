@@ -78,7 +78,4 @@ private:
     std::unique_ptr<textures> textures_;
 };
 
-/// Writes `picture` as a PNG file; false, with `error` set, when it cannot.
-bool save_png(const pixmap& picture, const std::string& path, std::string& error);
-
 }  // namespace grumkin

@@ -4,8 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=packages.sh
 . scripts/web/packages.sh
-ensure_packages python3-fonttools fonts-dejavu-core gzip brotli
+ensure_packages "${web_build_packages[@]}"
 prefix="$(scripts/web/build-deps.sh | tail -n 1)"
 export NODE_PATH=/usr/share/nodejs
-cmake --preset web -DGRUMKIN_WEB_DEPS="$prefix" >/dev/null
+configure_preset web -DGRUMKIN_WEB_DEPS="$prefix"
 cmake --build build-web -j "${GRUMKIN_WEB_JOBS:-$(nproc)}"

@@ -5,8 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=packages.sh
 . scripts/web/packages.sh
-# googletest: the backends' tests are built from its sources for WebAssembly.
-ensure_packages chromium nodejs googletest
+ensure_packages "${web_test_packages[@]}"
 scripts/web/build.sh
 node build-web/grumkin_web_tests.js
 node tests/web/static_server_test.mjs

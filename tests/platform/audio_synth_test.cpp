@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_synth.h"
+#include "view/sound_design.h"
 
 namespace grumkin {
 namespace {

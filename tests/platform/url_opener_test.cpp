@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/recording_url_opener.h"
+#include "platform/http.h"
 #include "platform/url_opener.h"
 
 namespace grumkin {
@@ -32,7 +33,7 @@ TEST(url_opener_test, only_http_and_https_addresses_with_a_host_and_no_blank_or_
         {"https://example.com/\x7f", false},
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(is_web_address(c.url), c.ok) << c.url;
+    for (const auto& c : cases) EXPECT_EQ(is_http_url(c.url), c.ok) << c.url;
 }
 
 TEST(url_opener_test, open_web_address_hands_a_web_address_on_and_refuses_any_other_with_a_log_line) {

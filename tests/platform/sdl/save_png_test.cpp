@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/sdl/png_writer.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace grumkin {

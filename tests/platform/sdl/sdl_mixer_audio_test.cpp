@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/audio_synth.h"
+#include "view/sound_design.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_mixer_audio.h"
@@ -50,7 +50,7 @@ struct mixer_fixture : ::testing::Test {
 };
 
 TEST_F(mixer_fixture, the_device_opens_and_every_clip_becomes_playable) {
-    sdl_mixer_audio audio;
+    sdl_mixer_audio audio(game_clips());
     audio.wait_for_clips();
     ASSERT_TRUE(audio.is_open());
     EXPECT_EQ(&audio_output(), &audio);
@@ -66,7 +66,7 @@ TEST_F(mixer_fixture, the_device_opens_and_every_clip_becomes_playable) {
 }
 
 TEST_F(mixer_fixture, a_theme_loops_on_its_own_channel_and_mute_turns_only_its_volume_down) {
-    sdl_mixer_audio audio;
+    sdl_mixer_audio audio(game_clips());
     audio.wait_for_clips();
     load();
     const int theme = audio.channel_of(source("theme").id());
@@ -88,7 +88,7 @@ TEST_F(mixer_fixture, a_theme_loops_on_its_own_channel_and_mute_turns_only_its_v
 }
 
 TEST_F(mixer_fixture, a_muted_source_starts_silent) {
-    sdl_mixer_audio audio;
+    sdl_mixer_audio audio(game_clips());
     audio.wait_for_clips();
     load();
     source("win").mute();
@@ -99,7 +99,7 @@ TEST_F(mixer_fixture, a_muted_source_starts_silent) {
 }
 
 TEST_F(mixer_fixture, the_global_pause_holds_every_channel_and_what_starts_during_it) {
-    sdl_mixer_audio audio;
+    sdl_mixer_audio audio(game_clips());
     audio.wait_for_clips();
     load();
     const int theme = audio.channel_of(source("theme").id());
@@ -117,7 +117,7 @@ TEST_F(mixer_fixture, the_global_pause_holds_every_channel_and_what_starts_durin
 }
 
 TEST_F(mixer_fixture, stop_ends_a_sound_and_play_starts_it_again) {
-    sdl_mixer_audio audio;
+    sdl_mixer_audio audio(game_clips());
     audio.wait_for_clips();
     load();
     const int theme = audio.channel_of(source("theme").id());
@@ -129,7 +129,7 @@ TEST_F(mixer_fixture, stop_ends_a_sound_and_play_starts_it_again) {
 }
 
 TEST_F(mixer_fixture, released_sources_free_their_channels_for_the_next_scene) {
-    sdl_mixer_audio audio;
+    sdl_mixer_audio audio(game_clips());
     audio.wait_for_clips();
     load();
     const std::uint64_t old_theme = source("theme").id();
@@ -144,7 +144,7 @@ TEST_F(mixer_fixture, released_sources_free_their_channels_for_the_next_scene) {
 }
 
 TEST_F(mixer_fixture, more_sources_than_the_mixer_starts_with_each_get_a_channel) {
-    sdl_mixer_audio audio;
+    sdl_mixer_audio audio(game_clips());
     audio.wait_for_clips();
     platform.eng().register_scene("crowd", [](scene& s) {
         for (int i = 0; i < 20; ++i) {
@@ -167,7 +167,7 @@ TEST_F(mixer_fixture, more_sources_than_the_mixer_starts_with_each_get_a_channel
 }
 
 TEST_F(mixer_fixture, an_unknown_clip_is_logged_once_and_plays_nothing) {
-    sdl_mixer_audio audio;
+    sdl_mixer_audio audio(game_clips());
     audio.wait_for_clips();
     load();
     source("odd").play();
@@ -179,7 +179,7 @@ TEST_F(mixer_fixture, an_unknown_clip_is_logged_once_and_plays_nothing) {
 TEST_F(mixer_fixture, without_a_device_one_line_is_logged_and_the_game_runs_silent) {
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     {
-        sdl_mixer_audio audio;
+        sdl_mixer_audio audio(game_clips());
         EXPECT_FALSE(audio.is_open());
         EXPECT_EQ(audio.rate(), 0);
         load();
@@ -216,7 +216,7 @@ TEST_F(mixer_fixture, a_source_played_before_its_clip_is_ready_starts_when_it_ar
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         set_audio_paused(false);
-        sdl_mixer_audio audio(48000, clip_rendering::between_frames);
+        sdl_mixer_audio audio(game_clips(), 48000, clip_rendering::between_frames);
         ASSERT_TRUE(audio.is_open());
         load();
         const int theme = audio.channel_of(source("theme").id());
@@ -241,7 +241,7 @@ TEST_F(mixer_fixture, a_source_played_before_its_clip_is_ready_starts_when_it_ar
 }
 
 TEST_F(mixer_fixture, a_source_released_while_it_waits_never_starts_and_frees_its_channel) {
-    sdl_mixer_audio audio(48000, clip_rendering::between_frames);
+    sdl_mixer_audio audio(game_clips(), 48000, clip_rendering::between_frames);
     load();
     const std::uint64_t old_theme = source("theme").id();
     const int theme = audio.channel_of(old_theme);
@@ -254,7 +254,7 @@ TEST_F(mixer_fixture, a_source_released_while_it_waits_never_starts_and_frees_it
 }
 
 TEST_F(mixer_fixture, a_cue_that_is_ready_plays_at_once_while_the_themes_still_wait) {
-    sdl_mixer_audio audio(48000, clip_rendering::between_frames);
+    sdl_mixer_audio audio(game_clips(), 48000, clip_rendering::between_frames);
     load();
     for (std::size_t i = 0; i < 4; ++i) audio.update();  // the four cues
     source("card").play();
@@ -266,7 +266,7 @@ TEST_F(mixer_fixture, a_cue_that_is_ready_plays_at_once_while_the_themes_still_w
 
 // The game's way: the clips are made on a thread while the scene starts; the frames go on until they are there.
 TEST_F(mixer_fixture, with_clips_made_in_the_background_the_theme_played_on_start_is_heard) {
-    sdl_mixer_audio audio;
+    sdl_mixer_audio audio(game_clips());
     load();
     source("theme").mute();
     set_audio_paused(true);
@@ -284,7 +284,7 @@ TEST_F(mixer_fixture, with_clips_made_in_the_background_the_theme_played_on_star
 }
 
 TEST_F(mixer_fixture, the_background_clips_arrive_by_update_alone) {
-    sdl_mixer_audio audio;
+    sdl_mixer_audio audio(game_clips());
     load();
     const int theme = audio.channel_of(source("theme").id());
     // No deadline: the test's own timeout catches a renderer that never finishes.
@@ -297,19 +297,19 @@ TEST_F(mixer_fixture, the_background_clips_arrive_by_update_alone) {
 
 TEST_F(mixer_fixture, destroying_the_output_while_its_clips_are_being_made_is_clean) {
     for (int i = 0; i < 5; ++i) {
-        sdl_mixer_audio audio;
+        sdl_mixer_audio audio(game_clips());
         load();
         source("card").play();  // may wait, may play: either way the end is clean
     }
     EXPECT_EQ(dynamic_cast<sdl_mixer_audio*>(&audio_output()), nullptr);
-    sdl_mixer_audio after;  // the device opens again
+    sdl_mixer_audio after(game_clips());  // the device opens again
     after.wait_for_clips();
     EXPECT_TRUE(after.is_open());
     EXPECT_TRUE(after.clips_ready());
 }
 
 TEST_F(mixer_fixture, clips_made_at_once_are_ready_when_the_constructor_returns) {
-    sdl_mixer_audio audio(48000, clip_rendering::at_once);
+    sdl_mixer_audio audio(game_clips(), 48000, clip_rendering::at_once);
     EXPECT_TRUE(audio.clips_ready());
     load();
     EXPECT_EQ(Mix_Playing(audio.channel_of(source("theme").id())), 1);

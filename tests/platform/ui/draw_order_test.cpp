@@ -8,21 +8,12 @@
 #include "platform/ui/draw_order.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
+#include "tests/platform/ui/ui_scene_fixture.h"
 
 namespace grumkin {
 namespace {
 
-struct draw_fixture : ::testing::Test {
-    headless_platform platform;
-    scene* s = nullptr;
-
-    void SetUp() override {
-        set_screen_size(800, 600);
-        platform.eng().register_scene("ui", [](scene&) {});
-        platform.eng().load_scene("ui");
-        platform.step();
-        s = &platform.current();
-    }
+struct draw_fixture : ui_scene_fixture {
     game_object& box(const char* name, game_object* parent, vec2 size, bool touchable = true) {
         game_object& o = s->create_object(name, parent);
         o.add_component<rect_transform>(size);

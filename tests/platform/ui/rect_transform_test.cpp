@@ -4,21 +4,12 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
+#include "tests/platform/ui/ui_scene_fixture.h"
 
 namespace grumkin {
 namespace {
 
-struct rect_fixture : ::testing::Test {
-    headless_platform platform;
-    scene* s = nullptr;
-
-    void SetUp() override {
-        set_screen_size(800, 600);
-        platform.eng().register_scene("ui", [](scene&) {});
-        platform.eng().load_scene("ui");
-        platform.step();
-        s = &platform.current();
-    }
+struct rect_fixture : ui_scene_fixture {
     rect_transform& rect(const char* name, game_object* parent, vec2 size) {
         return s->create_object(name, parent).add_component<rect_transform>(size);
     }
