@@ -79,31 +79,22 @@ void scene_painter::forget_unused() {
     // A card's turn passes through its narrowed pictures in a few frames, and the next turn (of
     // the same card, often) comes seconds later: they are kept a while.
     const std::uint64_t keep_turns_after = draw_count_ > 120 ? draw_count_ - 120 : 0;
-    for (auto it = narrowed_.begin(); it != narrowed_.end();) {
-        if (it->second.used < keep_turns_after) {
-            it = narrowed_.erase(it);
-        } else {
-            ++it;
+    // Drops the entries last drawn before `after`; `release` lets go of what an entry holds.
+    const auto drop_older = [](auto& cache, std::uint64_t after, auto release) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second.used < after) {
+                release(it->second);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
+    };
+    const auto destroy = [this](const auto& e) { out_.destroy_texture(e.id); };
+    drop_older(narrowed_, keep_turns_after, [](const auto&) {});
     // The marked rows come back with every turn round the table.
-    const std::uint64_t keep_marks_after = draw_count_ > 600 ? draw_count_ - 600 : 0;
-    for (auto it = lit_felt_.begin(); it != lit_felt_.end();) {
-        if (it->second.used < keep_marks_after) {
-            out_.destroy_texture(it->second.id);
-            it = lit_felt_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = shapes_.begin(); it != shapes_.end();) {
-        if (it->second.used < keep_after) {
-            out_.destroy_texture(it->second.id);
-            it = shapes_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    drop_older(lit_felt_, draw_count_ > 600 ? draw_count_ - 600 : 0, destroy);
+    drop_older(shapes_, keep_after, destroy);
     labels_.erase(std::remove_if(labels_.begin(), labels_.end(),
                                  [&](auto& entry) {
                                      if (entry.second.used >= keep_after) return false;
