@@ -3,8 +3,7 @@
 #include <string>
 
 #include "platform/camera.h"
-#include "platform/sdl/sdl_fonts.h"
-#include "platform/sdl/sdl_window.h"
+#include "tests/support/offscreen_window.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
@@ -31,13 +30,9 @@ protected:
 
     void SetUp() override {
         std::string error;
-        window_options o;
-        o.headless = true;
-        window = sdl_window::open(o, error);
+        window = open_offscreen_window(error);
         ASSERT_TRUE(window) << error;
-        const auto files = find_game_fonts(error);
-        ASSERT_TRUE(files) << error;
-        fonts = ttf_fonts::open(*files, error);
+        fonts = open_game_fonts(error);
         ASSERT_TRUE(fonts) << error;
         set_text_metrics(fonts.get());
         screen = window->size_points();

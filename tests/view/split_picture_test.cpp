@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_fonts.h"
-#include "platform/sdl/sdl_window.h"
+#include "tests/support/offscreen_window.h"
 #include "view/card_art.h"
 #include "view/pixmap_draw.h"
 #include "view/split_picture.h"
@@ -24,16 +23,9 @@ protected:
 
     void SetUp() override {
         std::string error;
-        window_options o;
-        o.headless = true;
-        o.software = true;
-        o.width = 400;
-        o.height = 300;
-        window = sdl_window::open(o, error);
+        window = open_offscreen_window(error, 400, 300, true);
         ASSERT_TRUE(window) << error;
-        const auto files = find_game_fonts(error);
-        ASSERT_TRUE(files) << error;
-        fonts = ttf_fonts::open(*files, error);
+        fonts = open_game_fonts(error);
         ASSERT_TRUE(fonts) << error;
         const vec2 out = window->output_size();
         felt = window->create_texture(card_art::felt(static_cast<int>(out.x), static_cast<int>(out.y)));

@@ -12,6 +12,7 @@
 
 #include "platform/sdl/png_writer.h"
 #include "platform/sdl/sdl_window.h"
+#include "tests/support/offscreen_window.h"
 
 namespace grumkin {
 namespace {
@@ -101,12 +102,7 @@ TEST(SavePng, FailuresAreReportedNotHidden) {
 // than a band must come back whole, every row in its place.
 TEST(SdlWindowTexture, AWideTallPictureIsDrawnRowForRow) {
     std::string error;
-    window_options o;
-    o.headless = true;
-    o.software = true;
-    o.width = 400;
-    o.height = 300;
-    auto window = sdl_window::open(o, error);
+    auto window = open_offscreen_window(error, 400, 300, true);
     ASSERT_TRUE(window) << error;
     const vec2 out = window->output_size();
     const int w = static_cast<int>(out.x), h = static_cast<int>(out.y);
