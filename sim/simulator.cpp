@@ -52,7 +52,7 @@ private:
         ad_watch::outcome after_ads = ad_watch::outcome::none;
         bool ended() const { return ended_at >= 0.0; }
     };
-    enum class after_frame { go_on, next_frame, game_over };
+    enum class after_kill { next_frame, game_over };
 
     void frame();
     double now() const { return clock_before_ + e_.time(); }
@@ -65,7 +65,7 @@ private:
     bool left_by_touch(game_under_way& g, int losses_before_frame);
     void check(game_under_way& g, const std::optional<pause_state>& expect);
     void note_end(game_under_way& g);
-    after_frame kill_and_restart(game_under_way& g);
+    after_kill kill_and_restart(game_under_way& g);
     void start_next_game(game_under_way& g);
 
     const simulation_options& options_;
@@ -100,7 +100,7 @@ simulation_run::simulation_run(const simulation_options& options, const line_sin
     : options_(options),
       report_(report),
       game_line_(game_line),
-      e_((engine::get().reset(), engine::get())),
+      e_(engine::get()),
       bot_(options.seed ^ 0x5eed5eed5eed5eedull),
       // The hand that touches anything also takes the trips through the pause menu, unscripted.
       tour_(options.seed ^ 0x70a570a570a570a5ull, options.touch_anything ? 0 : options.menu_tour_one_in),
@@ -108,6 +108,7 @@ simulation_run::simulation_run(const simulation_options& options, const line_sin
       tidy_draws_(options.seed ^ 0x71d171d171d171d1ull),
       ads_(options.seed ^ 0xad5ad5ad5ad5ad5aull),
       kill_draws_(options.seed ^ 0x6b696c6c6b696c6cull) {
+    e_.reset();
     e_.set_log_sink(&log_);
     e_.random().seed_with(options.seed);
     log_.ads = &ads_;
@@ -230,7 +231,7 @@ void simulation_run::play(game_under_way& g) {
         check(g, expect);
         if (log_.ends > 0 && !g.ended()) note_end(g);
         if (options_.kill_every > 0 && result_.frames >= kill_at_) {
-            if (kill_and_restart(g) == after_frame::game_over) return;
+            if (kill_and_restart(g) == after_kill::game_over) return;
             continue;
         }
         if (g.ended() && now() - g.ended_at >= after_end) return;
@@ -316,7 +317,7 @@ void simulation_run::note_end(game_under_way& g) {
 
 /// Kills the process's game state, keeping the store, and starts again from the menu as a player
 /// would; checks that the table kept last comes back.
-simulation_run::after_frame simulation_run::kill_and_restart(game_under_way& g) {
+simulation_run::after_kill simulation_run::kill_and_restart(game_under_way& g) {
     kill_at_ = result_.frames + frames_to_next_kill();
     ++result_.kills;
     ++g.kills;
@@ -354,7 +355,7 @@ simulation_run::after_frame simulation_run::kill_and_restart(game_under_way& g) 
     } else if (g.ended()) {
         // The game was over and counted; the restart dealt the next one.
         g.ended_by_kill = true;
-        return after_frame::game_over;
+        return after_kill::game_over;
     } else {
         // Killed before anything of this game was kept: the restart is a new game in its place.
         ++result_.abandoned;
@@ -362,7 +363,7 @@ simulation_run::after_frame simulation_run::kill_and_restart(game_under_way& g) 
         g.passes = 0;
         log_.ends = 0;
     }
-    return after_frame::next_frame;
+    return after_kill::next_frame;
 }
 
 /// The next game starts as a player starts it: from the result panel's control, or from the menu

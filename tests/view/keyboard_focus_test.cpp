@@ -7,6 +7,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/toggle.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/offscreen_window.h"
 #include "view/input_router.h"
 #include "view/keyboard_player.h"
 
@@ -25,9 +26,7 @@ protected:
     void SetUp() override {
         dealt_game::SetUp();
         std::string error;
-        window_options o;
-        o.headless = true;
-        window = sdl_window::open(o, error);
+        window = open_offscreen_window(error);
         ASSERT_TRUE(window) << error;
         screen = window->size_points();
         set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));

@@ -12,6 +12,7 @@
 #include "platform/ui/screen.h"
 #include "table/seat_layout.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/offscreen_window.h"
 #include "sim/autoplay.h"
 #include "view/input_router.h"
 
@@ -29,11 +30,7 @@ protected:
     void SetUp() override {
         dealt_game::SetUp();
         std::string error;
-        window_options o;
-        o.headless = true;
-        o.width = static_cast<int>(window_size().x);
-        o.height = static_cast<int>(window_size().y);
-        window = sdl_window::open(o, error);
+        window = open_offscreen_window(error, static_cast<int>(window_size().x), static_cast<int>(window_size().y));
         ASSERT_TRUE(window) << error;
         screen = window->size_points();
         set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
