@@ -50,7 +50,7 @@ void build_table_marks(scene& s) {
     for (int seat = 0; seat < 4; ++seat) {
         game_object& tag = ui_group(s, out_tags[seat], nullptr, pinned({0, 0}, {150, 34}));
         tag.add_component<image>(color{0, 0, 0, 150}).set_rounded(true);
-        add_arabic_label(tag, ui_text_id::seat_out, {150, 34});
+        add_arabic_label(tag, ui_text_id::seat_no_cards, {150, 34});
         if (auto* l = tag.get_component<label>()) {
             l->set_font_size(ui_look::small_font);
             l->set_text_color(color{235, 235, 235, 255});

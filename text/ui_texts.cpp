@@ -6,7 +6,7 @@ namespace grumkin {
 
 namespace {
 
-constexpr std::array<ui_text_entry, 67> catalogue{{
+constexpr std::array<ui_text_entry, 74> catalogue{{
     {ui_text_id::start, "start", "ابدأ اللعب"},
     {ui_text_id::options, "options", "الإعدادات"},
     {ui_text_id::music, "music", "الموسيقى"},
@@ -17,6 +17,8 @@ constexpr std::array<ui_text_entry, 67> catalogue{{
      "أربع أوراق، وورقة واحدة فقط لا أخت لها.\n"
      "تخلّص من كل ورقتين متساويتين في القيمة: اضغط على الأولى ثم على الثانية.\n"
      "في دورك اسحب ورقة واحدة من أوراق اللاعب الذي لعب قبلك، ثم اضغط «تمرير» لينتقل الدور إلى التالي.\n"
+     "إذا كانت معك 13 ورقة فتخلّص من زوج قبل أن تسحب: السحب بثلاث عشرة ورقة يُرفض ويضيع به سحب ذلك الدور.\n"
+     "ومن لم تبقَ معه أوراق يسحب من جديد في دوره ويعود إلى اللعب.\n"
      "وعندما تُستبعد الأزواج كلها، يخسر من بقيت في يده الورقة التي لا أخت لها."},
     {ui_text_id::high_score, "high_score", "أعلى نتيجة"},
     {ui_text_id::about, "about", "عن اللعبة والخصوصية"},
@@ -45,12 +47,12 @@ constexpr std::array<ui_text_entry, 67> catalogue{{
     {ui_text_id::record_read_only, "record_read_only", "يظهر سجل نتائجك السابق، ولا يمكن الحفظ على هذا الجهاز."},
     {ui_text_id::hint_draw_before_pass, "hint_draw_before_pass", "اسحب ورقة من يمينك قبل التمرير"},
     {ui_text_id::hint_drawn_this_turn, "hint_drawn_this_turn", "سحبت ورقتك في هذا الدور"},
-    {ui_text_id::hint_pair_first, "hint_pair_first", "معك 13 ورقة: تخلّص من أزواجك أولًا"},
+    {ui_text_id::hint_pair_first, "hint_pair_first", "معك 13 ورقة: لا سحب في هذا الدور. تخلّص من أزواجك ثم مرّر"},
     {ui_text_id::hint_wait_for_seats, "hint_wait_for_seats", "انتظر حتى يلعب الآخرون"},
     {ui_text_id::hint_not_a_pair, "hint_not_a_pair", "الورقتان ليستا زوجًا"},
     {ui_text_id::hint_draw_from_right, "hint_draw_from_right", "اسحب من اللاعب الذي على يمينك"},
     {ui_text_id::hint_wait_for_pair, "hint_wait_for_pair", "انتظر حتى يُستبعد الزوج"},
-    {ui_text_id::seat_out, "seat_out", "خرج من اللعب"},
+    {ui_text_id::seat_no_cards, "seat_no_cards", "لا أوراق معه"},
     {ui_text_id::result_you_lost, "result_you_lost", "خسرت: بقيت في يدك الورقة التي لا أخت لها"},
     {ui_text_id::result_safe_right, "result_safe_right", "نجوت! خسر اللاعب الذي على يمينك"},
     {ui_text_id::result_safe_across, "result_safe_across", "نجوت! خسر اللاعب المقابل لك"},
@@ -84,6 +86,14 @@ constexpr std::array<ui_text_entry, 67> catalogue{{
     {ui_text_id::toggle_off, "toggle_off", "غير مفعّل"},
     {ui_text_id::four_colour_suits, "four_colour_suits", "أربعة ألوان للأشكال"},
     {ui_text_id::high_contrast_faces, "high_contrast_faces", "أوراق عالية التباين"},
+    {ui_text_id::announce_your_turn_pair_first, "announce_your_turn_pair_first",
+     "دورك: معك 13 ورقة، تخلّص من زوج قبل أن تسحب، فالسحب الآن يُرفض ويضيع به سحب هذا الدور"},
+    {ui_text_id::draw_row_pair_first, "draw_row_pair_first", "تخلّص من زوج قبل السحب"},
+    {ui_text_id::hint_draw_spent, "hint_draw_spent", "ضاع سحب هذا الدور حين رُفض: تخلّص من أزواجك ثم مرّر"},
+    {ui_text_id::hint_still_dealing, "hint_still_dealing", "ما زالت الأوراق توزَّع"},
+    {ui_text_id::offline_still, "offline_still", "ما زلت غير متصل بالإنترنت"},
+    {ui_text_id::exit_clears_run, "exit_clears_run", "الخروج يصفّر خسارات هذه الجولة"},
+    {ui_text_id::announce_continued, "announce_continued", "تابعت لعبتك المحفوظة"},
 }};
 
 constexpr bool in_id_order() {

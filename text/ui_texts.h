@@ -40,7 +40,7 @@ enum class ui_text_id {
     hint_not_a_pair,
     hint_draw_from_right,
     hint_wait_for_pair,
-    seat_out,
+    seat_no_cards,
     result_you_lost,
     result_safe_right,
     result_safe_across,
@@ -75,6 +75,14 @@ enum class ui_text_id {
     toggle_off,
     four_colour_suits,
     high_contrast_faces,
+    // The table's warnings, so no move costs the player without a word first.
+    announce_your_turn_pair_first,
+    draw_row_pair_first,
+    hint_draw_spent,
+    hint_still_dealing,
+    offline_still,
+    exit_clears_run,
+    announce_continued,
 };
 
 struct ui_text_entry {
