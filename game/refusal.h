@@ -14,6 +14,8 @@ enum class refusal_kind {
     not_a_pair,         // an own card of another value while one is selected
     draw_from_right,    // a card of a seat the user does not draw from
     wait_for_pair,      // a touch while the user's pair waits to be discarded
+    draw_spent,         // a card of seat "b" after this turn's draw was refused with 13 cards
+    still_dealing,      // a touch or pass before the deal's last glide has ended
 };
 
 /// The refusal raised last, as a flag: the rules raise it where they refuse, the table's hint
@@ -22,9 +24,10 @@ class refusal {
 public:
     static inline refusal_kind raised = refusal_kind::none;
 
-    /// The kind for a refused touch on a card of `owner` that is not the user's own.
-    static refusal_kind for_card_owner(const std::string& owner) {
-        if (owner == "b") return refusal_kind::drawn_this_turn;
+    /// The kind for a refused touch on a card of `owner` that is not the user's own; `draw_spent`:
+    /// the turn's draw went on a draw refused with 13 cards, not on a card drawn.
+    static refusal_kind for_card_owner(const std::string& owner, bool draw_spent) {
+        if (owner == "b") return draw_spent ? refusal_kind::draw_spent : refusal_kind::drawn_this_turn;
         if (owner == "c" || owner == "d") return refusal_kind::draw_from_right;
         return refusal_kind::not_a_pair;
     }

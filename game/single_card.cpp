@@ -9,8 +9,10 @@ namespace grumkin {
 
 void single_card::start() {
     build_rigid_list();
+    card_state::cards_being_dealt = false;
     if (snapshot_keeper::continue_saved_game) {
         snapshot_keeper::continue_saved_game = false;
+        // A kept game's cards are put back on their slots at once: nothing to wait for.
         if (snapshot_keeper::restore(AllCards)) return;
         engine::get().log("no kept game to continue; a new game is dealt");
     }
@@ -21,9 +23,15 @@ void single_card::start() {
 
 void single_card::fire_main_action() {
     const deal_order& order = deal_orders[engine::get().random_range(1, deal_order_count) - 1];
+    card_state::cards_being_dealt = true;
     static const char* const seats[] = {"a", "b", "c", "d"};
     for (int p = 1; p <= 48; ++p) pose_card(seats[(p - 1) / 12], (p - 1) % 12 + 1, order[p - 1]);
     pose_card(owner_of_13th_card(), 13, order[48]);
+}
+
+void single_card::late_update() {
+    // The dealer starts no sequence but its glides, so none left running means the deal has landed.
+    if (card_state::cards_being_dealt && sequence_count() == 0) card_state::cards_being_dealt = false;
 }
 
 std::string single_card::owner_of_13th_card() {

@@ -11,6 +11,8 @@ namespace grumkin {
 class single_card final : public card_mover {
 public:
     void start() override;
+    /// After the frame's glide steps: once the last of the deal's glides has ended, the cards count.
+    void late_update() override;
 
     /// Deals one of the stored orders: twelve cards to each seat, a thirteenth to a random seat.
     void fire_main_action();

@@ -68,6 +68,9 @@ public:
     /// The next glide started here first turns its card by -180 degrees (after any +180).
     bool re_boolean_rotate = false;
 
+    /// Logged for a card touch or a pass refused while the dealer's glides are on their way.
+    static constexpr const char* still_dealing_line = "the cards are still being dealt";
+
     void start() override;
     void update() override;
     void on_mouse_down() override;

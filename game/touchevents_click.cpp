@@ -28,6 +28,13 @@ int Touchevents::put_back_slot() {
 }
 
 void Touchevents::main_play_action(game_object& touched) {
+    // A card still gliding from the dealer has not been seen yet: no touch may act on the hand.
+    if (card_state::cards_being_dealt) {
+        play_requests::play_wrongclick_sound = true;
+        refusal::raised = refusal_kind::still_dealing;
+        engine::get().log(still_dealing_line);
+        return;
+    }
     if (card_state::stop_playing) {
         play_requests::play_wrongclick_sound = true;
         refusal::raised = refusal_kind::wait_for_seats;
@@ -78,7 +85,7 @@ void Touchevents::main_play_action(game_object& touched) {
             take_card_from_another_player("a", P, n - 1);
         } else {
             play_requests::play_wrongclick_sound = true;
-            refusal::raised = refusal::for_card_owner(P);
+            refusal::raised = refusal::for_card_owner(P, card_state::draw_spent_by_refusal);
             engine::get().log("not my card owner is :" + P + "\n card is " + std::to_string(n - 1));
         }
     }

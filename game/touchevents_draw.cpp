@@ -26,7 +26,11 @@ void Touchevents::take_card_from_another_player(const std::string& player_taker,
     // The user's selected card comes back to row "a", so it counts towards the 13 slots.
     const int held = n + (player_taker == "a" && selection_on_spot() ? 1 : 0);
     if (held + 1 > 13) {
-        if (player_taker == "a") refusal::raised = refusal_kind::pair_first;
+        if (player_taker == "a") {
+            refusal::raised = refusal_kind::pair_first;
+            // The caller has cleared the turn's allowance already: this refusal is the turn's draw.
+            card_state::draw_spent_by_refusal = true;
+        }
         engine::get().log("pair your cards");
         return;
     }

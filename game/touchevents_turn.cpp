@@ -18,15 +18,21 @@ void Touchevents::pass_the_turn() {
     }
     if (card_state::pass_clicked == 0 && card_state::must_borrow_card) card_state::must_borrow_card = false;
     if (!b_player_has_cards_to_borrow()) card_state::must_borrow_card = false;
-    if (card_state::stop_playing || card_state::must_borrow_card) {
+    if (card_state::cards_being_dealt || card_state::stop_playing || card_state::must_borrow_card) {
         play_requests::play_wrongclick_sound = true;
-        refusal::raised = card_state::stop_playing ? refusal_kind::wait_for_seats : refusal_kind::draw_before_pass;
+        if (card_state::cards_being_dealt) {
+            refusal::raised = refusal_kind::still_dealing;
+            engine::get().log(still_dealing_line);
+        } else {
+            refusal::raised = card_state::stop_playing ? refusal_kind::wait_for_seats : refusal_kind::draw_before_pass;
+        }
         engine::get().log("Wait other players");
         return;
     }
     card_state::stop_playing = true;
     card_state::can_borrow_one = true;
     card_state::must_borrow_card = true;
+    card_state::draw_spent_by_refusal = false;
     Play_Ai("d", "a");
     // Only whether it is 0 matters; a counter kept from outside may stand at the top of its range.
     if (card_state::pass_clicked < INT32_MAX) ++card_state::pass_clicked;

@@ -29,12 +29,12 @@ void build_refusal_hint(scene& s) {
     using namespace game_scene_names;
     game_object& holder = ui_group(s, hint, nullptr, inset(0, 0, 0, 0));
     auto& h = holder.add_component<refusal_hint>();
-    game_object& box = ui_group(s, hint_box, &holder, pinned({0, 0}, {480, 52}));
+    game_object& box = ui_group(s, hint_box, &holder, pinned({0, 0}, {480, refusal_hint::one_line_height}));
     auto& back = box.add_component<image>(color{28, 24, 20, 230});
     back.set_rounded(true);
     back.set_outline(true);
     back.set_outline_color(color{250, 214, 90, 255});
-    add_arabic_label(box, ui_text_id::hint_wait_for_seats, {480, 52});
+    add_arabic_label(box, ui_text_id::hint_wait_for_seats, {480, refusal_hint::one_line_height});
     if (auto* l = box.get_component<label>()) {
         l->set_font_size(ui_look::body_font + 2);
         l->set_text_color(colors::white);
@@ -48,7 +48,7 @@ void build_table_marks(scene& s) {
     using namespace game_scene_names;
     auto& marks = s.create_object(game_scene_names::marks).add_component<table_marks>();
     for (int seat = 0; seat < 4; ++seat) {
-        game_object& tag = ui_group(s, out_tags[seat], nullptr, pinned({0, 0}, {150, 34}));
+        game_object& tag = ui_group(s, no_cards_tags[seat], nullptr, pinned({0, 0}, {150, 34}));
         tag.add_component<image>(color{0, 0, 0, 150}).set_rounded(true);
         add_arabic_label(tag, ui_text_id::seat_no_cards, {150, 34});
         if (auto* l = tag.get_component<label>()) {
@@ -57,8 +57,22 @@ void build_table_marks(scene& s) {
             l->set_alignment(text_align::center);
         }
         tag.set_active(false);
-        marks.out_tags[seat] = &tag;
+        marks.no_cards_tags[seat] = &tag;
     }
+    // In the colours of seat "b"'s draw light, so it reads as that mark's reason.
+    game_object& pair_first = ui_group(s, pair_first_tag, nullptr, pinned({0, 0}, {230, 34}));
+    auto& back = pair_first.add_component<image>(color{16, 40, 72, 235});
+    back.set_rounded(true);
+    back.set_outline(true);
+    back.set_outline_color(color{150, 200, 255, 255});
+    add_arabic_label(pair_first, ui_text_id::draw_row_pair_first, {230, 34});
+    if (auto* l = pair_first.get_component<label>()) {
+        l->set_font_size(ui_look::small_font);
+        l->set_text_color(colors::white);
+        l->set_alignment(text_align::center);
+    }
+    pair_first.set_active(false);
+    marks.pair_first_tag = &pair_first;
 }
 
 void lay_out_results(scene& s) {
@@ -142,12 +156,23 @@ void build_pause_panels(scene& s, PauseMenuBehaviour& m) {
     const vec2 size{360, ui_look::button_size.y};
     const float step = size.y + ui_look::gap;
     const float top = panel_edge + panel_title_height + ui_look::gap;
-    game_object& pause = ui_panel(s, pause_panel, nullptr, centered({size.x + 2 * panel_edge, top + rows * step - ui_look::gap + panel_edge}));
+    // The exit control is last, so its note closes the panel: read before the tap, not after it.
+    constexpr float note_height = 26;
+    const float buttons_end = top + rows * step - ui_look::gap;
+    game_object& pause =
+        ui_panel(s, pause_panel, nullptr, centered({size.x + 2 * panel_edge, buttons_end + note_height + panel_edge}));
     add_panel_title(s, pause, ui_text_id::paused);
     for (int i = 0; i < rows; ++i) {
         const entry& b = buttons[i];
         ui_button(s, b.name, &pause, b.caption, pinned({0.5f, 0}, size, {0, top + i * step}),
                   [&m, op = b.operation] { (m.*op)(); });
+    }
+    game_object& note = ui_group(s, exit_note, &pause, pinned({0.5f, 0}, {size.x, note_height}, {0, buttons_end + 2}));
+    add_arabic_label(note, ui_text_id::exit_clears_run, {size.x, note_height});
+    if (auto* l = note.get_component<label>()) {
+        l->set_font_size(ui_look::small_font);
+        l->set_text_color(ui_look::text);
+        l->set_alignment(text_align::center);
     }
     pause.set_active(false);
     m.pausepanel = &pause;

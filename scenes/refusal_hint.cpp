@@ -6,8 +6,11 @@
 #include "platform/announce.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text_layout.h"
+#include "platform/ui/text_metrics.h"
 #include "text/arabic_text.h"
 
 namespace grumkin {
@@ -20,6 +23,8 @@ ui_text_id refusal_hint::text_of(refusal_kind kind) {
         case refusal_kind::wait_for_seats: return ui_text_id::hint_wait_for_seats;
         case refusal_kind::not_a_pair: return ui_text_id::hint_not_a_pair;
         case refusal_kind::draw_from_right: return ui_text_id::hint_draw_from_right;
+        case refusal_kind::draw_spent: return ui_text_id::hint_draw_spent;
+        case refusal_kind::still_dealing: return ui_text_id::hint_still_dealing;
         case refusal_kind::wait_for_pair:
         case refusal_kind::none: break;
     }
@@ -35,6 +40,7 @@ void refusal_hint::update() {
         left_ = shown_seconds;
         const std::string_view words = arabic_ui_text(text_of(kind));
         if (auto* text = box->get_component<ArabicText>()) text->Text = std::string(words);
+        fit_to_lines(words);
         // Said as well as shown, for a player who does not see the table.
         announce(words);
         const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
@@ -48,6 +54,19 @@ void refusal_hint::update() {
         shown_ = refusal_kind::none;
         box->set_active(false);
     }
+}
+
+void refusal_hint::fit_to_lines(std::string_view words) {
+    auto* r = box->get_component<rect_transform>();
+    const auto* l = box->get_component<label>();
+    if (!r || !l) return;
+    // A long hint breaks into a second line: the box grows with it rather than letting it spill out.
+    // Measured before shaping, which joins letters and so only narrows the text; the slack keeps a
+    // line that just fits from breaking once shaped.
+    constexpr float slack = 16.0f;
+    const std::size_t n = lay_out_text(words, l->font_size(), r->size_delta().x - slack, current_text_metrics()).size();
+    const float lines = static_cast<float>(std::max<std::size_t>(1, n));
+    r->set_size_delta({r->size_delta().x, one_line_height + (lines - 1.0f) * static_cast<float>(l->font_size()) * 1.45f});
 }
 
 void refusal_hint::place_near(vec2 point) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "game/refusal.h"
 #include "platform/component.h"
@@ -24,6 +25,8 @@ class refusal_hint final : public component {
 public:
     /// Real seconds a hint stays up.
     static constexpr float shown_seconds = 2.0f;
+    /// The box's height for a hint of one line; each further line adds to it.
+    static constexpr float one_line_height = 52.0f;
     /// Where the last press went down, in layout points; set by the window's input.
     static inline std::optional<vec2> touch_point;
 
@@ -38,6 +41,7 @@ public:
 
 private:
     void place_near(vec2 point);
+    void fit_to_lines(std::string_view words);
 
     refusal_kind shown_ = refusal_kind::none;
     float left_ = 0.0f;

@@ -70,12 +70,15 @@ void table_marks::late_update() {
     if (card_state::pairing_a_moved) ++held[0];  // the selected card is still the user's
 
     if (!card_state::stop_playing) computer_ = no_seat;
-    if (!dealt || card_state::game_ended)
+    // The owners are recorded at once, but the turn begins when the last dealt card has landed.
+    if (!dealt || card_state::cards_being_dealt || card_state::game_ended)
         on_turn_ = no_seat;
     else
         on_turn_ = computer_ != no_seat ? computer_ : 0;
     draw_due_ = on_turn_ == 0 && !card_state::stop_playing && card_state::can_borrow_one && held[1] > 0;
-    for (int seat = 0; seat < 4; ++seat) out_[seat] = dealt && held[seat] == 0;
+    // The same count the draw's row limit uses: the selected card comes back to row "a".
+    pair_first_due_ = draw_due_ && held[0] >= 13;
+    for (int seat = 0; seat < 4; ++seat) no_cards_[seat] = dealt && held[seat] == 0;
 
     for (int seat = 0; seat < 4; ++seat) {
         if (game_object* o = score_labels[seat]) {
@@ -83,8 +86,9 @@ void table_marks::late_update() {
             if (auto* back = o->get_component<image>()) back->set_fill(lit ? lit_back : ui_look::score_back);
             if (auto* l = o->get_component<label>()) l->set_text_color(lit ? lit_text : colors::white);
         }
-        if (game_object* tag = out_tags[seat]) tag->set_active(out_[seat]);
+        if (game_object* tag = no_cards_tags[seat]) tag->set_active(no_cards_[seat]);
     }
+    if (pair_first_tag) pair_first_tag->set_active(pair_first_due_);
     place_labels();
     if (loser_seat() != no_seat) place_result_box();
 }
@@ -212,7 +216,26 @@ void table_marks::place_labels() {
             }
         put(score_labels[seat], at);
         taken.push_back(around(at, size));
-        put(out_tags[seat], {mid_x, mid_y});
+        put(no_cards_tags[seat], {mid_x, mid_y});
+    }
+    // Beside seat "b"'s row, towards the middle of the table where the user looks for the draw;
+    // on the row itself only where no free place is left.
+    if (auto* r = pair_first_tag ? pair_first_tag->get_component<rect_transform>() : nullptr) {
+        const rect b = bands[1];
+        const vec2 size = r->size_delta();
+        const float mid_y = b.y + b.h * 0.5f;
+        const vec2 places[] = {{b.x - size.x * 0.5f - gap, mid_y},
+                               {b.x - size.x * 0.5f - gap, b.y + size.y * 0.5f},
+                               {b.x - size.x * 0.5f - gap, b.y + b.h - size.y * 0.5f},
+                               {b.x + b.w * 0.5f, b.y - size.y * 0.5f - gap},
+                               {b.x + b.w * 0.5f, b.y + b.h + size.y * 0.5f + gap}};
+        vec2 at{b.x + b.w * 0.5f, mid_y};
+        for (const vec2 p : places)
+            if (fits(around(p, size))) {
+                at = p;
+                break;
+            }
+        put(pair_first_tag, at);
     }
 }
 

@@ -49,6 +49,8 @@ void card_state::reset_card_table() {
     pass_clicked = 0;
     pairing_a_pending = false;
     game_ended = false;
+    draw_spent_by_refusal = false;
+    cards_being_dealt = false;
 }
 
 void card_state::start() { engine::get().set_time_scale(game_time_scale); }

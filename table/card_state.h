@@ -46,6 +46,11 @@ public:
     static inline bool pairing_a_pending = false;
     /// The end-of-game check has named this game's loser; a game ends once.
     static inline bool game_ended = false;
+    /// The user's draw of this turn was refused (row "a" held 13 cards) and so spent; the next
+    /// accepted pass clears it. Not kept with a game: it only chooses a hint's words.
+    static inline bool draw_spent_by_refusal = false;
+    /// The dealer's glides are still on their way: no card touch or pass counts until the last ends.
+    static inline bool cards_being_dealt = false;
 
     /// Every field back to its value before the first game.
     static void reset_card_table();

@@ -72,6 +72,7 @@ TEST_F(card_click, refusals_log_their_lines_and_give_the_wrong_click_cue) {
     for (const auto& c : cases) {
         card_state::reset_card_table();
         start_game_with(2, 3);
+        finish_deal();
         for (int n : c.before) touch(n);
         clear_cues();
         platform.log().clear();

@@ -25,6 +25,10 @@ void expect_initial_state() {
     EXPECT_TRUE(card_state::can_borrow_one);
     EXPECT_TRUE(card_state::must_borrow_card);
     EXPECT_EQ(card_state::pass_clicked, 0);
+    EXPECT_FALSE(card_state::pairing_a_pending);
+    EXPECT_FALSE(card_state::game_ended);
+    EXPECT_FALSE(card_state::draw_spent_by_refusal);
+    EXPECT_FALSE(card_state::cards_being_dealt);
 }
 
 TEST(card_table, starts_in_its_initial_state) { expect_initial_state(); }
@@ -41,6 +45,10 @@ TEST(card_table, reset_restores_the_initial_state_after_play) {
     card_state::can_borrow_one = false;
     card_state::must_borrow_card = false;
     card_state::pass_clicked = 3;
+    card_state::pairing_a_pending = true;
+    card_state::game_ended = true;
+    card_state::draw_spent_by_refusal = true;
+    card_state::cards_being_dealt = true;
     card_state::reset_card_table();
     expect_initial_state();
 }

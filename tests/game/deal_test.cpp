@@ -1,4 +1,11 @@
+#include <functional>
+#include <optional>
+
 #include "game/deal_orders.h"
+#include "game/play_requests.h"
+#include "game/refusal.h"
+#include "scenes/refusal_hint.h"
+#include "table/seat_layout.h"
 #include "tests/support/game_fixture.h"
 
 namespace grumkin {
@@ -88,5 +95,95 @@ TEST_F(deal_scene, the_thirteenth_seat_is_drawn_uniformly) {
     for (int c : counts) EXPECT_NEAR(c, 1000, 150);
 }
 
+}  // namespace
+}  // namespace grumkin
+
+namespace grumkin {
+namespace {
+
+class deal_window : public testing::game_fixture {
+protected:
+    bool every_card_on_its_slot() {
+        for (int n = 1; n <= 49; ++n) {
+            const auto seat = seat_layout::seat_index(card_state::card_owner[n - 1]);
+            const auto slot = seat ? seat_layout::slot_point(*seat, card_state::card_location[n - 1]) : std::nullopt;
+            if (!slot || !(card(n).position() == *slot)) return false;
+        }
+        return true;
+    }
+    refusal_kind hint_shown() {
+        return platform.current().find(game_scene_names::hint)->get_component<refusal_hint>()->shown();
+    }
+};
+
+TEST_F(deal_window, touches_and_the_pass_are_refused_until_the_last_dealt_card_has_landed) {
+    start_game_with(2, 1);  // row "a" gets 13 cards, seat "b" 12
+    ASSERT_TRUE(card_state::cards_being_dealt);
+    struct touch_case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> log;
+    };
+    const std::vector<std::string> dealing = {Touchevents::still_dealing_line};
+    const std::vector<std::string> dealing_pass = {Touchevents::still_dealing_line, "Wait other players"};
+    const touch_case cases[] = {
+        {"an own card", [this] { touch(14); }, dealing},
+        {"a card of seat b", [this] { touch(6); }, dealing},
+        {"the grumkin", [this] { touch(49); }, dealing},
+        {"the pass",
+         [this] {
+             // Called as the control calls it, to see the flags before the frame's servers take them.
+             events(1).pass_the_turn();
+             EXPECT_TRUE(play_requests::check_internet) << "a refused pass still asks for the probe";
+             EXPECT_TRUE(play_requests::ads_show_intra);
+             platform.step();
+         },
+         dealing_pass},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(card_state::cards_being_dealt);
+        const auto owners = card_state::card_owner;
+        platform.log().clear();
+        forget_sounds();
+        play_requests::check_internet = play_requests::ads_show_intra = false;
+        c.act();
+        EXPECT_EQ(platform.log().lines(), c.log);
+        EXPECT_TRUE(heard(results_names::wrongclick_clip));
+        EXPECT_EQ(hint_shown(), refusal_kind::still_dealing);
+        EXPECT_EQ(card_state::card_owner, owners) << "no card moves";
+        EXPECT_FALSE(card_state::pairing_a_moved);
+        EXPECT_TRUE(card_state::can_borrow_one) << "the turn's draw is still there";
+        EXPECT_FALSE(card_state::stop_playing);
+        EXPECT_EQ(card_state::pass_clicked, 0);
+    }
+    EXPECT_FALSE(card_state::must_borrow_card) << "the first turn's pass needs no draw, dealing or not";
+
+    // The pause works during the deal, and the deal goes on once play does.
+    platform.tap(game_scene_names::pause_control);
+    platform.step();
+    ASSERT_TRUE(platform.current().find(game_scene_names::pause_panel)->active_self());
+    platform.step(30);
+    EXPECT_TRUE(card_state::cards_being_dealt) << "the glides stand still while paused";
+    platform.tap(game_scene_names::continue_game);
+    platform.step();
+
+    // The window stays open while any card is on its way and closes as the last glide ends, which
+    // sees the card at rest in the frame after its last step.
+    int landed_at = -1;
+    for (int frame = 0; frame < 300 && card_state::cards_being_dealt; ++frame) {
+        platform.step();
+        if (landed_at < 0 && every_card_on_its_slot()) landed_at = frame;
+        if (landed_at < 0) {
+            ASSERT_TRUE(card_state::cards_being_dealt) << "frame " << frame;
+        } else {
+            ASSERT_LE(frame, landed_at + 1) << "closes once the cards lie still";
+        }
+    }
+    ASSERT_GE(landed_at, 0);
+    ASSERT_FALSE(card_state::cards_being_dealt);
+    touch(14);
+    EXPECT_EQ(card_state::card_owner[13], "pair_a") << "the hand plays once it is seen";
+}
 }  // namespace
 }  // namespace grumkin

@@ -126,7 +126,7 @@ TEST_F(fair_play, touches_in_the_frame_of_a_restart_do_not_carry_into_the_next_g
         EXPECT_FALSE(card_state::stop_playing);
         EXPECT_EQ(card_state::pass_clicked, 0);
         EXPECT_EQ(platform.eng().time_scale(), card_state::game_time_scale);
-        settle(60);
+        finish_deal();
         const int own = row("a").front();
         touch(own);
         EXPECT_EQ(card_state::card_owner[own - 1], "pair_a") << "the user plays the new game";

@@ -517,6 +517,7 @@ TEST_F(kept_game_menu, continue_is_offered_beside_start_only_for_a_kept_game_tha
 
 TEST_F(kept_game_menu, continue_puts_the_kept_table_back_and_start_deals_a_new_game_in_its_place) {
     start_game_with(2, 3);
+    finish_deal();
     touch(6);
     touch(14);
     settle_until_quiet();
@@ -530,6 +531,7 @@ TEST_F(kept_game_menu, continue_puts_the_kept_table_back_and_start_deals_a_new_g
     EXPECT_EQ(live(), played);
     EXPECT_FALSE(card_state::stop_playing);
     EXPECT_TRUE(card_state::pairing_a_moved);
+    EXPECT_FALSE(card_state::cards_being_dealt) << "a kept game is put back, not dealt: no wait before a touch";
 
     kill();
     open_menu();
@@ -537,6 +539,7 @@ TEST_F(kept_game_menu, continue_puts_the_kept_table_back_and_start_deals_a_new_g
     platform.step(2);
     ASSERT_EQ(platform.current().name(), game_scene_names::scene);
     EXPECT_EQ(held_by("destroy") + held_by("pair_a"), 0) << "a new deal";
+    EXPECT_TRUE(card_state::cards_being_dealt);
     EXPECT_EQ(card_state::pass_clicked, 0);
     EXPECT_NE(snapshots().load_snapshot(), std::optional<stored_snapshot>(played.encode()));
 }

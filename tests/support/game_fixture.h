@@ -66,6 +66,11 @@ protected:
         start_game(seed_for({{1, 49, order}, {1, 4, seat_1_to_4}}));
     }
     void settle(int frames = 200) { platform.step(frames); }
+    /// Steps until the dealer's last glide has ended: touches before it are refused.
+    void finish_deal() {
+        for (int frame = 0; card_state::cards_being_dealt && frame < 600; ++frame) platform.step();
+        ASSERT_FALSE(card_state::cards_being_dealt) << "the deal never landed";
+    }
     /// Whether a sound with this clip was played since the last `forget_sounds`.
     bool heard(const char* clip) const {
         for (const auto& p : audio.played())
