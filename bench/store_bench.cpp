@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/headless/headless_platform.h"
 #include "platform/kv_store.h"
 #include "platform/sqlite/store_files.h"
 
@@ -14,9 +16,10 @@ using namespace grumkin;
 
 /// A store file in a fresh directory under the system's temporary directory, removed at the end.
 struct bench_store {
+    std::unique_ptr<headless_platform> platform;  // the frames that write what a lock held back
     std::string dir;
     std::unique_ptr<kv_store> store;
-    bench_store() {
+    bench_store() : platform(std::make_unique<headless_platform>()) {
         dir = (std::filesystem::temp_directory_path() / "grumkin-bench-XXXXXX").string();
         if (!mkdtemp(dir.data())) std::abort();
         store = open_store_in(dir);
@@ -50,5 +53,36 @@ void BM_store_read_missing_key(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(b.store->get("never_written"));
 }
 BENCHMARK(BM_store_read_missing_key)->Unit(benchmark::kMicrosecond);
+
+/// Another program (a second copy of the game, a backup tool) holding the store file's write lock.
+struct held_lock {
+    sqlite3* db = nullptr;
+    explicit held_lock(const std::string& dir) {
+        if (sqlite3_open((std::filesystem::path(dir) / store_file_name).c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::abort();
+    }
+    ~held_lock() { sqlite3_close(db); }  // rolls the open transaction back
+};
+
+// A frame while another program holds the lock and writes wait in memory: the frame pump's one try,
+// which must not wait on the lock, with the engine's frame around it (no scene).
+void BM_store_frame_step_under_lock(benchmark::State& state) {
+    bench_store b;
+    held_lock other(b.dir);
+    b.store->set("player_b_lost", 2);  // finds the lock: this one may wait, once
+    for (auto _ : state) b.platform->step();
+}
+BENCHMARK(BM_store_frame_step_under_lock)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A write while the lock holds: kept in memory beside the others, for the frame pump.
+void BM_store_write_under_lock(benchmark::State& state) {
+    bench_store b;
+    held_lock other(b.dir);
+    b.store->set("player_b_lost", 2);
+    int value = 2;
+    for (auto _ : state) b.store->set("player_b_lost", ++value);
+}
+BENCHMARK(BM_store_write_under_lock)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -1,0 +1,4 @@
+#pragma once
+#include <cstdint>
+#include <table/card_state.h>
+#include "platform/engine.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/kv_store.h"
+#include "fuzz/store_inputs.h"  // nor a backend on a fuzz target
