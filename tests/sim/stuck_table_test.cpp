@@ -12,6 +12,7 @@
 #include "platform/memory_kv_store.h"
 #include "platform/prefs.h"
 #include "platform/shaper.h"
+#include "scenes/process_state.h"
 #include "sim/simulator.h"
 #include "table/card_state.h"
 
@@ -35,7 +36,9 @@ protected:
     };
     static run simulate(simulation_options o) {
         o.serve_probe_page = loopback_probe_page::serve;
-        prefs_scope store(std::make_unique<memory_kv_store>());  // each run as a first run of the game
+        // Each run as the game's first run in a fresh process.
+        reset_process_state();
+        prefs_scope store(std::make_unique<memory_kv_store>());
         run r;
         r.result = run_simulation(
             o, [&](const std::string& line) { r.violations.push_back(line); },
@@ -85,7 +88,8 @@ std::vector<game_count> counts(const std::vector<std::string>& lines) {
 TEST_F(stuck_table, paused_frames_and_the_frames_of_games_left_or_lost_to_a_kill_do_not_count_as_play) {
     // A frame of play moves the game's clock on by its length at the game's time scale; paused frames and
     // ad panels (time scale 0) do not. So no game can count more frames of play than its own game time
-    // holds, give or take the frames in which a pause begins or ends.
+    // holds, give or take the frames in which a pause begins or ends. (Under an ad panel the time scale
+    // is 0 too, which the simulator's watch on the ads checks on every frame.)
     struct run_case {
         const char* what;
         std::function<void(simulation_options&)> set;
