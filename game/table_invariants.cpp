@@ -87,7 +87,9 @@ std::vector<std::string> broken_table_rules(const table_facts& t) {
     for (const auto& c : t.cards) undealt += c.owner == "nomad";
     if (undealt == card_count) {
         // Between a reset and the next deal: nothing but the reset state is sound.
-        if (t.pairing_a_moved || t.pairing_count_process_1_24 != 0 || t.pass_clicked != 0 || t.game_ended)
+        const bool selection = t.pairing_a_moved || t.pairing_a_pending || t.pairing_a_value != 0 ||
+                               t.pairing_a_board_location != 0 || t.pairing_a_nu_in_cardarray != 0;
+        if (selection || t.pairing_count_process_1_24 != 0 || t.pass_clicked != 0 || t.game_ended)
             broken.push_back("an undealt table keeps the fields of a game");
         return broken;
     }

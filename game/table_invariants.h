@@ -57,7 +57,8 @@ bool face_shows(const game_object* o);
 /// Every rule of the table that `t` breaks, one line each, in a fixed order; empty when it keeps
 /// them all:
 /// - each card has one owner code that play uses and a slot that fits it (1 to 13 in a row, the
-///   remembered slot for the user's selection, 0 elsewhere); an undealt table is all "nomad";
+///   remembered slot for the user's selection, 0 elsewhere); an undealt table is all "nomad", with no
+///   selection, pass, pair or end left from a game;
 /// - no two cards of a row share a slot;
 /// - at most 13 cards a row, the user's selection counted in row "a"; at most one selected card,
 ///   on the first spot and as the selection fields describe it; every other card on the first spot

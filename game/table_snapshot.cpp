@@ -172,7 +172,7 @@ std::string table_snapshot::check() const {
     if (!broken.empty()) return broken.front();
     // The 24th pair ends the game, and an ended game is not kept.
     if (pairing_count_process_1_24 > 23)
-        return "pair counter " + std::to_string(pairing_count_process_1_24) + " out of range";
+        return "the game has ended (pair counter " + std::to_string(pairing_count_process_1_24) + ")";
     return {};
 }
 

@@ -46,6 +46,7 @@ private:
         int passes = 0;
         int kills = 0;
         int lost_by = -1;
+        std::uint64_t frames = 0;  // every frame it was under way, paused ones and ad panels' too
         std::uint64_t frames_of_play = 0;
         std::string loser;  // the process that showed it may be gone by the time the line is written
         bool ended_by_kill = false;
@@ -182,7 +183,8 @@ simulation_result simulation_run::run() {
         ++result_.games;
         if (game_line_)
             game_line_("game " + std::to_string(g.number) + ": loser " + g.loser + ", " + std::to_string(g.passes) +
-                       " passes, " + std::to_string(static_cast<int>(g.ended_at - g.start)) + " s of game time" +
+                       " passes, " + std::to_string(static_cast<int>(g.ended_at - g.start)) + " s of game time, " +
+                       std::to_string(g.frames) + " frames (" + std::to_string(g.frames_of_play) + " of play)" +
                        (options_.kill_every > 0 ? ", " + std::to_string(g.kills) + " kills" : std::string()));
         if (g.ended_by_kill) continue;  // the restart has already dealt the next game
         start_next_game(g);
@@ -213,6 +215,7 @@ void simulation_run::play(game_under_way& g) {
         const int losses_before_frame = options_.touch_anything ? stored_losses() : 0;
         ads_.before_frame();
         frame();
+        ++g.frames;
         ads_.after_frame([&](const std::string& what) { violation(g, what); });
         // A watched video's reward has started the next game; an early close has abandoned this
         // one. Either way the table has been reset for a scene that has not dealt yet.
@@ -286,7 +289,7 @@ bool simulation_run::left_by_touch(game_under_way& g, int losses_before_frame) {
     frame();
     g.start = now();
     g.passes = 0;
-    g.frames_of_play = 0;
+    g.frames = g.frames_of_play = 0;
     log_.ends = 0;
     return true;
 }
@@ -361,6 +364,8 @@ simulation_run::after_kill simulation_run::kill_and_restart(game_under_way& g) {
         ++result_.abandoned;
         g.start = now();
         g.passes = 0;
+        // Frames of the game lost to the kill must not count towards the stuck table of its replacement.
+        g.frames = g.frames_of_play = 0;
         log_.ends = 0;
     }
     return after_kill::next_frame;

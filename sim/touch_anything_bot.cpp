@@ -3,8 +3,11 @@
 #include "table/card_state.h"
 #include "game/single_card.h"
 #include "game/table_invariants.h"
+#include "platform/ui/draw_order.h"
+#include "platform/ui/image.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_panels.h"
+#include "scenes/results_scene.h"
 
 namespace grumkin {
 
@@ -26,6 +29,36 @@ bool shown(const scene& s, const char* name) {
 /// A touch that leaves the game (a new deal, or back to the menu) ends what the bot tries: rarely.
 bool leaves_the_game(const std::string& name) {
     return name == game_scene_names::restart || name == game_scene_names::exit;
+}
+
+/// The topmost shown panel that dims what lies under it, or nothing.
+const game_object* topmost_dimming_panel(const std::vector<game_object*>& drawn) {
+    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+        const image* i = (*it)->get_component<image>();
+        // The result panel is itself the dim over the whole table.
+        if ((i && i->dim_behind().a > 0) || (*it)->name() == results_names::panel) return *it;
+    }
+    return nullptr;
+}
+
+bool inside(const game_object* o, const game_object* panel) {
+    for (; o; o = o->parent())
+        if (o == panel) return true;
+    return false;
+}
+
+/// The touch on `name` falls on something a dimming panel covers: a card, or a control drawn before
+/// the panel and not its own.
+bool under_a_dimming_panel(const scene& s, const std::string& name) {
+    const std::vector<game_object*> drawn = draw_order(s);
+    const game_object* panel = topmost_dimming_panel(drawn);
+    const game_object* target = s.find(name);
+    if (!panel || !target || inside(target, panel)) return false;
+    for (const game_object* o : drawn) {
+        if (o == target) return true;  // drawn first, so lying under it
+        if (o == panel) return false;
+    }
+    return true;  // not drawn by the interface: the table itself
 }
 
 std::string kind_of_card(int n) {
@@ -73,6 +106,8 @@ void touch_anything_bot::count_moment(const scene& s, bool just_passed, bool twi
     if (card_state::pairing_a_pending) ++moments_["with a pair waiting on the spots"];
     const game_object* dealer = s.find(game_scene_names::dealer);
     const single_card* d = dealer ? dealer->get_component<single_card>() : nullptr;
+    // The dealer glides only while it deals.
+    if (d && s.sequences().count_owned_by(static_cast<const component*>(d)) > 0) ++moments_["during the deal"];
     if (d) {
         const table_facts t = table_facts::live(d->AllCards, {});
         for (const auto& c : t.cards)
@@ -90,6 +125,8 @@ std::vector<std::string> touch_anything_bot::touches(const scene& s, bool just_p
     const bool twice = random_.range(1, 5) == 1;
     if (twice) out.push_back(pick(s, ended));
     count_moment(s, just_passed, twice);
+    for (const std::string& t : out)
+        if (!t.empty() && under_a_dimming_panel(s, t)) ++moments_["under a dimming panel"];
     total_ += static_cast<long long>(out.size());
     return out;
 }

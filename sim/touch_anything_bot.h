@@ -12,8 +12,9 @@
 namespace grumkin {
 
 /// A hand on seat "a" that touches anything at any moment, beside the careful player: any of the 49
-/// cards whoever holds them, any control of an open panel, or the back key; during glides, during
-/// the computer seats' turns, with a card selected, twice in one frame and right after a pass.
+/// cards whoever holds them, any control of an open panel, or the back key; during the deal, during
+/// glides, during the computer seats' turns, under a panel that dims the table, with a card selected,
+/// twice in one frame and right after a pass.
 /// Whatever it touches, the table must keep its rules.
 class touch_anything_bot {
 public:
@@ -25,7 +26,8 @@ public:
     std::vector<std::string> touches(const scene& s, bool just_passed, bool ended);
 
     /// How many touches of each kind were made, by kind ("card of row b", "control pause", ...), and
-    /// how many fell in each moment worth trying.
+    /// how many fell in each moment worth trying ("during the deal", "under a dimming panel", ...:
+    /// frames with touches for most, touches for the one under a panel).
     const std::map<std::string, long long>& kinds() const { return kinds_; }
     const std::map<std::string, long long>& moments() const { return moments_; }
     long long total() const { return total_; }

@@ -296,6 +296,12 @@ TEST_F(kept_game, a_damaged_kept_game_is_logged_deleted_and_a_new_game_dealt_in_
          "pair counter 25 out of range"},
         {"pair counter below zero", [](stored_snapshot& s) { replace_line(s.body, "pairs ", "pairs -1"); },
          "pair counter -1 out of range"},
+        {"a game that has already ended: 48 cards away and 24 pairs counted",
+         [](stored_snapshot& s) {
+             for (int n = 1; n <= 48; ++n) replace_line(s.body, "card " + std::to_string(n) + " ", "card " + std::to_string(n) + " destroy 0 1");
+             replace_line(s.body, "pairs ", "pairs 24");
+         },
+         "the game has ended (pair counter 24)"},
         {"pairs counted that were never discarded", [](stored_snapshot& s) { replace_line(s.body, "pairs ", "pairs 3"); },
          "pair counter 3 with 0 cards discarded"},
         {"half a pair discarded",

@@ -32,10 +32,12 @@ TEST(simulate, a_hand_that_touches_anything_breaks_no_rule_and_every_game_ends) 
     const run_result r = run_binary("--simulate 25 --seed 4 --touch-anything");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(last_line(r.out).rfind("25 games, 0 violations, ", 0), 0u) << r.out;
-    // It did touch everything: cards of every row, the selection, controls and the back key.
+    // It did touch everything: cards of every row, the selection, discarded cards, controls (the
+    // reduced-motion toggle among them) and the back key; during the deal and under the dim of a panel.
     for (const char* kind : {"card of row a:", "card of row b:", "card of row c:", "card of row d:", "card selected:",
-                             "control pass:", "control pause:", "back key:", "twice in one frame:",
-                             "right after a pass:", "during a glide:", "with a card selected:"})
+                             "card destroy:", "control pass:", "control pause:", "control toggle_motion:", "back key:",
+                             "twice in one frame:", "right after a pass:", "during a glide:", "during the deal:",
+                             "under a dimming panel:", "with a card selected:"})
         EXPECT_NE(r.out.find(kind), std::string::npos) << kind << "\n" << r.out;
 }
 
@@ -43,7 +45,8 @@ TEST(simulate, the_same_seed_plays_the_same_games) {
     const run_result one = run_binary("--simulate 5 --seed 3 --verbose");
     const run_result two = run_binary("--simulate 5 --seed 3 --verbose");
     ASSERT_EQ(one.status, 0);
-    auto games = [](const std::string& out) { return out.substr(0, out.find("frames")); };
+    // Everything before the run's summary, which ends with the wall clock's figures.
+    auto games = [](const std::string& out) { return out.substr(0, out.find(" frames, peak resident memory")); };
     EXPECT_EQ(games(one.out), games(two.out));
     EXPECT_NE(one.out.find("game 5: loser "), std::string::npos) << one.out;
 }
