@@ -84,6 +84,7 @@ bool window_app::step() {
             clock_gettime(CLOCK_REALTIME, &ts);
             first_menu_epoch_ = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
             libraries_at_first_menu_ = mapped_shared_libraries();
+            if (options_.after_first_frame) options_.after_first_frame();
             // The table's pictures are made in the next iteration, not in the deal's first frame:
             // the menu is on the screen first (a browser shows a frame only once its iteration ends).
             prepare_next_ = true;

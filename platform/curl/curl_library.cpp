@@ -1,0 +1,144 @@
+#include "platform/curl/curl_library.h"
+
+#include "platform/curl/curl_http_client.h"
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+
+namespace grumkin {
+
+namespace {
+
+struct opened {
+    std::unique_ptr<curl_library> library;  // null when it failed
+    std::string why;
+};
+
+opened open_now(const std::string& soname) {
+    opened o;
+    void* handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* e = dlerror();
+        o.why = "cannot load " + soname + (e ? std::string(": ") + e : std::string());
+        return o;
+    }
+    auto lib = std::make_unique<curl_library>();
+    const char* missing = nullptr;
+    const auto find = [&](auto& fn, const char* name) {
+        if (missing) return;
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+        if (!fn) missing = name;
+    };
+    find(lib->global_init, "curl_global_init");
+    find(lib->easy_init, "curl_easy_init");
+    find(lib->easy_cleanup, "curl_easy_cleanup");
+    find(lib->easy_setopt, "curl_easy_setopt");
+    find(lib->easy_perform, "curl_easy_perform");
+    find(lib->easy_getinfo, "curl_easy_getinfo");
+    find(lib->easy_strerror, "curl_easy_strerror");
+    if (missing) {
+        o.why = soname + " lacks " + missing;
+        dlclose(handle);
+        return o;
+    }
+    if (const CURLcode c = lib->global_init(CURL_GLOBAL_DEFAULT); c != CURLE_OK) {
+        o.why = soname + " does not start: " + lib->easy_strerror(c);
+        return o;  // left loaded: a failed start may have left threads or handlers behind
+    }
+    o.library = std::move(lib);
+    return o;
+}
+
+}  // namespace
+
+namespace {
+
+// Under one lock: curl_global_init is not safe beside another thread's first call. Never destroyed: a detached
+// transfer may still come here while the process exits.
+std::mutex& loader_lock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::map<std::string, opened>& tried() {
+    static auto* all = new std::map<std::string, opened>;
+    return *all;
+}
+bool exiting = false;  // under the lock
+
+// The hold of `hold_curl_loading`, under a lock of its own: a request that waits for it holds up no other.
+struct loading_hold {
+    std::mutex lock;
+    std::condition_variable released;
+    bool held = false;
+};
+loading_hold& hold() {
+    static auto* h = new loading_hold;
+    return *h;
+}
+
+void wait_for_release() {
+    loading_hold& h = hold();
+    std::unique_lock<std::mutex> g(h.lock);
+    h.released.wait_for(g, std::chrono::milliseconds(curl_loading_hold_ms), [&h] { return !h.held; });
+}
+
+}  // namespace
+
+void hold_curl_loading() {
+    std::lock_guard<std::mutex> g(hold().lock);
+    hold().held = true;
+}
+
+void release_curl_loading() {
+    {
+        std::lock_guard<std::mutex> g(hold().lock);
+        hold().held = false;
+    }
+    hold().released.notify_all();
+}
+
+const curl_library* open_curl_library(const std::string& soname, std::string& why) {
+    {
+        std::lock_guard<std::mutex> g(loader_lock());
+        if (const auto it = tried().find(soname); it != tried().end()) {
+            why = it->second.why;
+            return it->second.library.get();
+        }
+    }
+    wait_for_release();
+    std::lock_guard<std::mutex> g(loader_lock());
+    auto it = tried().find(soname);
+    if (it == tried().end()) {
+        if (exiting) {
+            why = "the game is closing";
+            return nullptr;
+        }
+        it = tried().emplace(soname, open_now(soname)).first;
+    }
+    why = it->second.why;
+    return it->second.library.get();
+}
+
+void hold_curl_loads_at_exit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // A library loading on a worker while exit runs the libraries' finalizers (OpenSSL's among them) crashes:
+        // exit waits for a load under way, and no load starts after it.
+        std::atexit([] {
+            {
+                std::lock_guard<std::mutex> g(loader_lock());
+                exiting = true;
+            }
+            release_curl_loading();
+        });
+    });
+}
+
+}  // namespace grumkin
