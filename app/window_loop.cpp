@@ -157,10 +157,8 @@ double window_app::wall() {
 }
 
 void window_app::open_sound(const scene& s) {
-    audio_ = std::make_unique<sdl_mixer_audio>(game_clips());
-    for (const auto& o : s.objects())
-        if (auto* source = o->get_component<audio_source>(); source && source->started() && source->play_on_start())
-            source->play();
+    audio_ = std::make_unique<sdl_audio>(game_clips());
+    play_again_on_start_sources(s);
 }
 
 void window_app::look_at_gl_renderer_again() {

@@ -15,7 +15,7 @@
 #include "platform/sdl/gl_renderer_lookup.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sdl_fonts.h"
-#include "platform/sdl/sdl_mixer_audio.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_window.h"
 #include "sim/autoplay.h"
 #include "view/input_router.h"
@@ -108,7 +108,7 @@ private:
     window_run_options options_;
     std::unique_ptr<sdl_window> window_;
     std::unique_ptr<ttf_fonts> fonts_;
-    std::unique_ptr<sdl_mixer_audio> audio_;
+    std::unique_ptr<sdl_audio> audio_;
     scene_painter painter_;
     input_router router_;
     std::unique_ptr<autoplay_bot> bot_;
