@@ -1,11 +1,12 @@
 #include "platform/curl/curl_http_client.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/curl/curl_library.h"
 #include "platform/engine.h"
@@ -42,10 +43,11 @@ performed perform(const std::string& library, const http_request& request, const
 void report(const performed& p) {
     if (!p.no_library) return;
     static std::mutex lock;
-    static std::set<std::string> reported;
+    static std::vector<std::string> reported;
     {
         std::lock_guard<std::mutex> g(lock);
-        if (!reported.insert(p.result.error).second) return;
+        if (std::find(reported.begin(), reported.end(), p.result.error) != reported.end()) return;
+        reported.push_back(p.result.error);
     }
     engine::get().log("http: " + p.result.error + "; every request fails, the game stays off line");
 }

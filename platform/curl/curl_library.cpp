@@ -7,22 +7,24 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <type_traits>
+#include <vector>
 
 namespace grumkin {
 
 namespace {
 
 struct opened {
+    std::string soname;
     std::unique_ptr<curl_library> library;  // null when it failed
     std::string why;
 };
 
 opened open_now(const std::string& soname) {
     opened o;
+    o.soname = soname;
     void* handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* e = dlerror();
@@ -66,9 +68,15 @@ std::mutex& loader_lock() {
     static auto* lock = new std::mutex;
     return *lock;
 }
-std::map<std::string, opened>& tried() {
-    static auto* all = new std::map<std::string, opened>;
+// One for the game's soname; a test may add another.
+std::vector<opened>& tried() {
+    static auto* all = new std::vector<opened>;
     return *all;
+}
+const opened* tried_before(const std::string& soname) {
+    for (const opened& o : tried())
+        if (o.soname == soname) return &o;
+    return nullptr;
 }
 bool exiting = false;  // under the lock
 
@@ -107,23 +115,24 @@ void release_curl_loading() {
 const curl_library* open_curl_library(const std::string& soname, std::string& why) {
     {
         std::lock_guard<std::mutex> g(loader_lock());
-        if (const auto it = tried().find(soname); it != tried().end()) {
-            why = it->second.why;
-            return it->second.library.get();
+        if (const opened* o = tried_before(soname)) {
+            why = o->why;
+            return o->library.get();
         }
     }
     wait_for_release();
     std::lock_guard<std::mutex> g(loader_lock());
-    auto it = tried().find(soname);
-    if (it == tried().end()) {
+    const opened* o = tried_before(soname);
+    if (!o) {
         if (exiting) {
             why = "the game is closing";
             return nullptr;
         }
-        it = tried().emplace(soname, open_now(soname)).first;
+        tried().push_back(open_now(soname));
+        o = &tried().back();
     }
-    why = it->second.why;
-    return it->second.library.get();
+    why = o->why;
+    return o->library.get();
 }
 
 void hold_curl_loads_at_exit() {
