@@ -33,7 +33,8 @@ struct window_run_options {
     bool keys = false;
     /// Writes every announcement (what a screen reader would say) to standard output, a line each.
     bool announce_to_stdout = false;
-    /// Called once the menu's first frame is on the screen: what the start put off may load now.
+    /// Called in the iteration after the menu's first frame, whose picture is on the screen by then: what the
+    /// start put off may load now, beside that iteration's own work.
     std::function<void()> after_first_frame;
 };
 

@@ -42,6 +42,8 @@ bool window_app::step() {
     queued_.clear();
     if (prepare_next_) {
         prepare_next_ = false;
+        // A run that ends with its first frame loads none of it.
+        if (options_.after_first_frame) options_.after_first_frame();
         const double started = wall();
         painter_.prepare_cards(screen_);
         if (const scene* current = engine::get().current_scene()) open_sound(*current);
@@ -84,7 +86,6 @@ bool window_app::step() {
             clock_gettime(CLOCK_REALTIME, &ts);
             first_menu_epoch_ = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
             libraries_at_first_menu_ = mapped_shared_libraries();
-            if (options_.after_first_frame) options_.after_first_frame();
             // The table's pictures are made in the next iteration, not in the deal's first frame:
             // the menu is on the screen first (a browser shows a frame only once its iteration ends).
             prepare_next_ = true;
