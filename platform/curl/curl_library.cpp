@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -97,6 +99,18 @@ void wait_for_release() {
     h.released.wait_for(g, std::chrono::milliseconds(curl_loading_hold_ms), [&h] { return !h.held; });
 }
 
+/// OpenSSL, which libcurl starts, keeps state for the thread that starts it until that thread ends: a short thread
+/// of its own starts it, so that a transfer still running when the process exits holds none of it.
+opened open_on_a_thread_of_its_own(const std::string& soname) {
+    opened o;
+    try {
+        std::thread([&] { o = open_now(soname); }).join();
+    } catch (const std::system_error&) {
+        o = open_now(soname);
+    }
+    return o;
+}
+
 }  // namespace
 
 void hold_curl_loading() {
@@ -128,7 +142,7 @@ const curl_library* open_curl_library(const std::string& soname, std::string& wh
             why = "the game is closing";
             return nullptr;
         }
-        tried().push_back(open_now(soname));
+        tried().push_back(open_on_a_thread_of_its_own(soname));
         o = &tried().back();
     }
     why = o->why;
