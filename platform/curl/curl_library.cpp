@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,13 @@ opened open_now(const std::string& soname) {
         dlclose(handle);
         return o;
     }
+    // OpenSSL, when libcurl is built on it, would clean itself up at exit by a handler registered now, after the
+    // game's own, so it would run first: under a transfer still going on a detached worker. The system takes its
+    // memory back anyway.
+    using openssl_init = int (*)(std::uint64_t, const void*);
+    constexpr std::uint64_t openssl_init_no_atexit = 0x00080000;  // OPENSSL_INIT_NO_ATEXIT, OpenSSL 1.1.1 and 3
+    if (const auto init_crypto = reinterpret_cast<openssl_init>(dlsym(handle, "OPENSSL_init_crypto")))
+        init_crypto(openssl_init_no_atexit, nullptr);
     if (const CURLcode c = lib->global_init(CURL_GLOBAL_DEFAULT); c != CURLE_OK) {
         o.why = soname + " does not start: " + lib->easy_strerror(c);
         return o;  // left loaded: a failed start may have left threads or handlers behind
