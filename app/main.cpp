@@ -259,6 +259,11 @@ int main(int argc, char** argv) {
         else
             engine::get().log("speech: " + why + "; nothing is spoken");
     }
+    if (!o->simulate) {
+        // The menu's first frame starts the probe; libcurl loads on its worker once that frame is on the screen.
+        hold_curl_loading();
+        o->window.after_first_frame = release_curl_loading;
+    }
     const int status = o->simulate ? simulate(*o, house) : run_window(o->window);
     if (speech) remove_announcement_sink(speech.get());
     install_arabic_shaper(nullptr);

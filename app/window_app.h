@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ struct window_run_options {
     bool keys = false;
     /// Writes every announcement (what a screen reader would say) to standard output, a line each.
     bool announce_to_stdout = false;
+    /// Called in the iteration after the menu's first frame, whose picture is on the screen by then: what the
+    /// start put off may load now, beside that iteration's own work.
+    std::function<void()> after_first_frame;
 };
 
 /// Opens the window on the menu scene and runs the game until it quits; the exit status.

@@ -42,6 +42,8 @@ bool window_app::step() {
     queued_.clear();
     if (prepare_next_) {
         prepare_next_ = false;
+        // A run that ends with its first frame loads none of it.
+        if (options_.after_first_frame) options_.after_first_frame();
         const double started = wall();
         painter_.prepare_cards(screen_);
         if (const scene* current = engine::get().current_scene()) open_sound(*current);
@@ -83,6 +85,7 @@ bool window_app::step() {
             timespec ts{};
             clock_gettime(CLOCK_REALTIME, &ts);
             first_menu_epoch_ = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+            libraries_at_first_menu_ = mapped_shared_libraries();
             // The table's pictures are made in the next iteration, not in the deal's first frame:
             // the menu is on the screen first (a browser shows a frame only once its iteration ends).
             prepare_next_ = true;
@@ -155,10 +158,8 @@ double window_app::wall() {
 }
 
 void window_app::open_sound(const scene& s) {
-    audio_ = std::make_unique<sdl_mixer_audio>(game_clips());
-    for (const auto& o : s.objects())
-        if (auto* source = o->get_component<audio_source>(); source && source->started() && source->play_on_start())
-            source->play();
+    audio_ = std::make_unique<sdl_audio>(game_clips());
+    play_again_on_start_sources(s);
 }
 
 void window_app::look_at_gl_renderer_again() {

@@ -15,7 +15,7 @@
 #include "platform/sdl/gl_renderer_lookup.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sdl_fonts.h"
-#include "platform/sdl/sdl_mixer_audio.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_window.h"
 #include "sim/autoplay.h"
 #include "view/input_router.h"
@@ -102,10 +102,13 @@ private:
     /// The --stats lines: renderer, start-up, frame work and peak memory.
     void print_stats();
 
+    /// Shared libraries the process maps now (distinct files in /proc/self/maps); -1 where it cannot be read.
+    static int mapped_shared_libraries();
+
     window_run_options options_;
     std::unique_ptr<sdl_window> window_;
     std::unique_ptr<ttf_fonts> fonts_;
-    std::unique_ptr<sdl_mixer_audio> audio_;
+    std::unique_ptr<sdl_audio> audio_;
     scene_painter painter_;
     input_router router_;
     std::unique_ptr<autoplay_bot> bot_;
@@ -119,6 +122,7 @@ private:
     double longest_gap_ = 0.0, longest_gap_in_play_ = 0.0;
     std::uint64_t prepared_frame_ = 0;
     double first_picture_ = 0.0, first_menu_ = -1.0, prepared_ = 0.0, first_menu_epoch_ = 0.0;
+    int libraries_at_first_menu_ = -1;
     bool woke_from_idle_ = false;
     bool prepare_next_ = false;
     bool pending_taps_ = false;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
 
 #include "table/card_state.h"
 #include "game/table_snapshot.h"
@@ -128,5 +131,23 @@ void window_app::print_stats() {
     // Between two frames of an awake loop (its idle sleeps left out): a frame held by work shows here.
     std::printf("longest gap between frames %.1f ms, %.1f ms after the card pictures were made\n",
                 longest_gap_ * 1000.0, longest_gap_in_play_ * 1000.0);
+    std::printf("shared libraries mapped: %d at the first menu frame, %d at the end\n", libraries_at_first_menu_,
+                mapped_shared_libraries());
+}
+
+int window_app::mapped_shared_libraries() {
+    std::ifstream maps("/proc/self/maps");
+    if (!maps) return -1;
+    std::set<std::string> files;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const auto path = line.find('/');
+        if (path == std::string::npos) continue;
+        const std::string file = line.substr(path);
+        const auto so = file.rfind(".so");
+        // libfoo.so, libfoo.so.6, libfoo-2.0.so.0.2: the name ends in ".so" or goes on with a version.
+        if (so != std::string::npos && (so + 3 == file.size() || file[so + 3] == '.')) files.insert(file);
+    }
+    return static_cast<int>(files.size());
 }
 }  // namespace grumkin

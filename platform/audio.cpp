@@ -1,6 +1,7 @@
 #include "platform/audio.h"
 
 #include "platform/game_object.h"
+#include "platform/scene.h"
 
 namespace grumkin {
 
@@ -31,6 +32,12 @@ void set_audio_paused(bool p) {
     if (p == paused) return;
     paused = p;
     output->set_paused(p);
+}
+
+void play_again_on_start_sources(const scene& s) {
+    for (const auto& o : s.objects())
+        if (auto* source = o->get_component<audio_source>(); source && source->started() && source->play_on_start())
+            source->play();
 }
 
 audio_source::~audio_source() { output->release(id_); }

@@ -69,6 +69,13 @@ audio_backend& audio_output();
 /// Makes `backend` (not owned) the output; nullptr brings back the silent one.
 void set_audio_output(audio_backend* backend);
 
+class scene;
+
+/// Plays again, into the output set now, what the sources of `s` that play on start began into the one before (the
+/// silent one, for an output opened after the scene's first frame): the theme starts then, muted or not as its
+/// source is.
+void play_again_on_start_sources(const scene& s);
+
 /// The global audio pause: while on, no source of the process is heard. It lasts across scene loads.
 bool audio_paused();
 void set_audio_paused(bool paused);

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/curl/curl_http_client.h"
+#include "platform/engine.h"
 #include "platform/headless/loopback_http_server.h"
+#include "platform/log.h"
 
 namespace grumkin {
 namespace {
@@ -102,6 +104,63 @@ TEST(curl_http_client_test, the_process_client_fails_every_request_until_one_is_
     }
     EXPECT_TRUE(get(http(), server.url("/page")).result.failed);
     EXPECT_EQ(server.requests(), 1u);
+}
+
+// The window holds the library's load until its first frame is up; the request then goes out. (Each test runs in
+// a process of its own, so libcurl is not open yet here.)
+TEST(curl_http_client_test, a_request_that_would_open_the_library_waits_while_its_load_is_held) {
+    loopback_http_server server;
+    server.answer("/page", 200, "the page");
+    curl_http_client client;
+    hold_curl_loading();
+    http_request request;
+    request.url = server.url("/page");
+    const auto call = client.start(request, {});
+    EXPECT_FALSE(call->wait(100)) << "held (for at most " << curl_loading_hold_ms << " ms)";
+    EXPECT_EQ(server.requests(), 0u);
+    release_curl_loading();
+    ASSERT_TRUE(call->wait(10000));
+    EXPECT_FALSE(call->result().failed) << call->result().error;
+    EXPECT_EQ(call->result().status, 200);
+    EXPECT_EQ(server.requests(), 1u);
+}
+
+// libcurl is opened at the first request, not linked: a machine without it (or with a file of that name that is
+// something else) fails every request with the reason, and says it once in the log.
+TEST(curl_http_client_test, without_its_library_every_request_fails_and_one_line_names_it) {
+    struct library_case {
+        const char* soname;
+        const char* reason;
+    };
+    for (const library_case c : {library_case{"libcurl-missing-for-the-test.so.4", "cannot load libcurl-missing-for-the-test.so.4: "},
+                                 library_case{"libz.so.1", "libz.so.1 lacks curl_global_init"}}) {
+        SCOPED_TRACE(c.soname);
+        memory_log log;
+        engine::get().set_log_sink(&log);
+        loopback_http_server server;
+        server.answer("/page", 200, "the page");
+        curl_http_client client(c.soname);
+        const fetched first = get(client, server.url("/page"));
+        const fetched second = get(client, server.url("/page"));
+        http_request request;
+        request.url = server.url("/page");
+        const auto call = client.start(request, {});
+        ASSERT_TRUE(call->wait(10000));
+        for (const http_result* r : {&first.result, &second.result, &call->result()}) {
+            EXPECT_TRUE(r->failed);
+            EXPECT_EQ(r->status, 0);
+            EXPECT_EQ(r->error.rfind(c.reason, 0), 0u) << r->error;
+        }
+        EXPECT_EQ(server.requests(), 0u);
+        ASSERT_EQ(log.lines().size(), 1u) << "one line, however many requests fail";
+        EXPECT_EQ(log.lines()[0], "http: " + first.result.error + "; every request fails, the game stays off line");
+        engine::get().set_log_sink(nullptr);
+    }
+    // The real library still serves the same process.
+    loopback_http_server server;
+    server.answer("/page", 200, "the page");
+    curl_http_client client;
+    EXPECT_FALSE(get(client, server.url("/page")).result.failed);
 }
 
 }  // namespace
