@@ -69,6 +69,15 @@ TEST(table_sizes, no_seats_cards_lie_on_another_seats_at_any_size) {
                             << "seat " << i << " slot " << a + 1 << " " << str(cards[i][a]) << " on seat " << j << " slot " << b + 1
                             << " " << str(cards[j][b]);
         const rect band = *table_marks::row_band(cam, 0, screen);
+        // Row "a"'s frame, as the turn glow draws it: no other seat's card reaches into it, and a strip
+        // of felt shows between them.
+        const float clear = row_mark_pad + 4.0f;
+        const rect frame{band.x - clear, band.y - clear, band.w + 2 * clear, band.h + 2 * clear};
+        for (int seat = 1; seat < 4; ++seat)
+            for (std::size_t slot = 0; slot < cards[seat].size(); ++slot)
+                EXPECT_FALSE(overlap(cards[seat][slot], frame))
+                    << "seat " << seat << " slot " << slot + 1 << " " << str(cards[seat][slot]) << " touches row a's frame "
+                    << str(frame);
         for (const rect& r : cards[0]) {
             EXPECT_GE(r.x, band.x - 0.01f);
             EXPECT_GE(r.y, band.y - 0.01f);
