@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ui/screen.h"
+
 namespace grumkin {
 
 struct sdl_window::textures {
@@ -68,28 +70,16 @@ sdl_window::~sdl_window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-namespace {
-// The layout is made for screens of at least 800x480 points; a smaller window (a phone held in
-// landscape is often 390 points high) shows the same layout scaled down instead of cut off.
-constexpr float smallest_layout_width = 800.0f;
-constexpr float smallest_layout_height = 480.0f;
-
-float window_points_per_layout_point(int w, int h) {
-    if (w <= 0 || h <= 0) return 1.0f;
-    return std::min({1.0f, static_cast<float>(w) / smallest_layout_width, static_cast<float>(h) / smallest_layout_height});
-}
-}  // namespace
-
 float sdl_window::layout_scale() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return window_points_per_layout_point(w, h);
+    return window_points_per_layout_point(static_cast<float>(w), static_cast<float>(h));
 }
 
 vec2 sdl_window::size_points() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    const float k = window_points_per_layout_point(w, h);
+    const float k = window_points_per_layout_point(static_cast<float>(w), static_cast<float>(h));
     return {static_cast<float>(w) / k, static_cast<float>(h) / k};
 }
 

@@ -32,10 +32,11 @@ public:
     sdl_window(const sdl_window&) = delete;
     sdl_window& operator=(const sdl_window&) = delete;
 
-    /// Layout size in points: the window's, or, for a window smaller than 800x480 points, the
-    /// layout's at that smallest size, shown scaled down.
+    /// Layout size in points: the window's, scaled down to 800x480 points for a smaller window and
+    /// up to 1280x720 for a larger one (`window_points_per_layout_point`).
     vec2 size_points() const;
-    /// Window points per layout point: 1, or less for a window smaller than 800x480 points.
+    /// Window points per layout point: 1, less for a window smaller than 800x480 points, more for
+    /// one larger than 1280x720.
     float layout_scale() const;
     bool vsync() const { return vsync_; }
     /// The display's refresh rate, 60 when it does not say.
