@@ -7,6 +7,7 @@ play_packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev libfribidi-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev zlib1g-dev libstb-dev libfontconfig-dev fonts-dejavu-core
+  libx11-dev
 )
 # The test suite and the benchmarks, on top of playing.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
