@@ -45,6 +45,9 @@ inline constexpr const char* offline_dismiss = "close_chknet";
 /// A card's size on the table (its collider and its picture), the 5:7 of real cards.
 inline constexpr vec2 card_size{1.03f, 1.43f};
 
+/// How far, in layout points, a row's turn glow reaches beyond its cards, so it shows past the row's edge.
+inline constexpr float row_mark_pad = 7.0f;
+
 /// Where the cards wait before the deal.
 inline constexpr vec3 deck_point{0.0f, 0.0f, 10.5f};
 

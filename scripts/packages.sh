@@ -7,9 +7,11 @@ play_packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev libfribidi-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev zlib1g-dev libstb-dev libfontconfig-dev fonts-dejavu-core
+  libx11-dev
 )
-# The test suite and the benchmarks, on top of playing.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
+# The test suite and the benchmarks, on top of playing; an X server and a window manager for the
+# fullscreen tests, which skip without them.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox)
 # The core with clang and libc++ (the browser build's C++ library), and the fuzz targets.
 clang_packages=(clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev)
 # The browser build's libraries, built from Debian's sources (scripts/web/build-deps.sh): emscripten,

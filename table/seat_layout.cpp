@@ -20,9 +20,10 @@ constexpr xy rows[4][slots_per_row] = {
     // "c": one row at world bottom, right to left (the top of the screen)
     {{5.8f, -4.8f}, {5.0f, -4.8f}, {4.2f, -4.8f}, {3.4f, -4.8f}, {2.6f, -4.8f}, {1.8f, -4.8f}, {1.0f, -4.8f},
      {0.2f, -4.8f}, {-0.6f, -4.8f}, {-1.4f, -4.8f}, {-2.2f, -4.8f}, {-3.0f, -4.8f}, {-3.8f, -4.8f}},
-    // "d": three columns at world right (the left of the screen)
-    {{7.62f, -1.5f}, {7.62f, -0.8f}, {7.62f, -0.1f}, {7.62f, 0.6f}, {7.62f, 1.3f}, {6.4f, -1.5f}, {6.4f, -0.8f},
-     {6.4f, -0.1f}, {6.4f, 0.6f}, {6.4f, 1.3f}, {5.2f, -1.5f}, {5.2f, -0.8f}, {5.2f, -0.1f}},
+    // "d": three columns at world right (the left of the screen), their lowest cards far enough
+    // above row "a"'s left end that its turn glow clears them
+    {{7.62f, -1.8f}, {7.62f, -1.1f}, {7.62f, -0.4f}, {7.62f, 0.3f}, {7.62f, 1.0f}, {6.4f, -1.8f}, {6.4f, -1.1f},
+     {6.4f, -0.4f}, {6.4f, 0.3f}, {6.4f, 1.0f}, {5.2f, -1.8f}, {5.2f, -1.1f}, {5.2f, -0.4f}},
 };
 
 // Later slots lie lower, so a row's cards overlap in slot order.

@@ -99,8 +99,7 @@ void scene_painter::prepare_cards(vec2 screen) {
 void scene_painter::draw_row_mark(const camera& cam, int seat, vec2 screen, float scale, color fill, color edge, bool on_felt) {
     const auto band = table_marks::row_band(cam, seat, screen);
     if (!band) return;
-    // A little light around the cards, so the glow shows beyond the row's edge.
-    const float pad = 7.0f;
+    const float pad = row_mark_pad;
     const float x0 = std::round((band->x - pad) * scale), y0 = std::round((band->y - pad) * scale);
     const int w = static_cast<int>(std::lround((band->w + 2 * pad) * scale)), h = static_cast<int>(std::lround((band->h + 2 * pad) * scale));
     if (w <= 0 || h <= 0) return;

@@ -1,11 +1,14 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/ui/screen.h"
 
 namespace grumkin {
 
@@ -68,28 +71,16 @@ sdl_window::~sdl_window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-namespace {
-// The layout is made for screens of at least 800x480 points; a smaller window (a phone held in
-// landscape is often 390 points high) shows the same layout scaled down instead of cut off.
-constexpr float smallest_layout_width = 800.0f;
-constexpr float smallest_layout_height = 480.0f;
-
-float window_points_per_layout_point(int w, int h) {
-    if (w <= 0 || h <= 0) return 1.0f;
-    return std::min({1.0f, static_cast<float>(w) / smallest_layout_width, static_cast<float>(h) / smallest_layout_height});
-}
-}  // namespace
-
 float sdl_window::layout_scale() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return window_points_per_layout_point(w, h);
+    return window_points_per_layout_point(static_cast<float>(w), static_cast<float>(h));
 }
 
 vec2 sdl_window::size_points() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    const float k = window_points_per_layout_point(w, h);
+    const float k = window_points_per_layout_point(static_cast<float>(w), static_cast<float>(h));
     return {static_cast<float>(w) / k, static_cast<float>(h) / k};
 }
 
@@ -100,9 +91,83 @@ int sdl_window::refresh_rate() const {
     return 60;
 }
 
+namespace {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(GRUMKIN_HAVE_X11)
+/// Reads the window id that `w` names in its `_NET_SUPPORTING_WM_CHECK` property; 0 without one.
+Window supporting_wm_check(Display* d, Window w, Atom check) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && items == 1 && data)
+        found = *reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    return found;
+}
+#endif
+
+/// Whether something other than the game places and sizes its window: a window manager on X11
+/// (as the window manager specification names one, by a property of the screen's root window
+/// that its own window repeats, so a manager that has died does not count); any other system
+/// always has one. Without one, SDL's fullscreen only pretends: it reports the screen's size while
+/// the window keeps its own.
+bool window_is_managed(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(GRUMKIN_HAVE_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* d = info.info.x11.display;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    const Window manager = supporting_wm_check(d, DefaultRootWindow(d), check);
+    return manager != 0 && supporting_wm_check(d, manager, check) == manager;
+#else
+    (void)window;
+    return true;
+#endif
+}
+}  // namespace
+
+bool sdl_window::fullscreen() const {
+    return by_hand_.has_value() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void sdl_window::toggle_fullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (by_hand_) {
+        // Back to where the window was before it was laid over the screen.
+        const window_rect r = *by_hand_;
+        by_hand_.reset();
+        SDL_SetWindowSize(window_, r.w, r.h);
+        SDL_SetWindowPosition(window_, r.x, r.y);
+        return;
+    }
+    if (fullscreen()) {
+        SDL_SetWindowFullscreen(window_, 0);
+        // Where no one gives the window back its size (SDL's offscreen driver), it would keep the
+        // screen's size in SDL's books: the game asks for the size it had before.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (windowed_ && (w != windowed_->w || h != windowed_->h)) SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
+        windowed_.reset();
+        return;
+    }
+    window_rect before{};
+    SDL_GetWindowPosition(window_, &before.x, &before.y);
+    SDL_GetWindowSize(window_, &before.w, &before.h);
+    SDL_Rect screen{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (!window_is_managed(window_) && display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0) {
+        // No window manager to do it: the window itself is moved over the whole screen.
+        by_hand_ = before;
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        SDL_RaiseWindow(window_);
+        return;
+    }
+    windowed_ = before;
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 std::optional<input_event> sdl_window::translate(const void* raw) {

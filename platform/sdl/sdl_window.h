@@ -32,16 +32,20 @@ public:
     sdl_window(const sdl_window&) = delete;
     sdl_window& operator=(const sdl_window&) = delete;
 
-    /// Layout size in points: the window's, or, for a window smaller than 800x480 points, the
-    /// layout's at that smallest size, shown scaled down.
+    /// Layout size in points: the window's, scaled down to 800x480 points for a smaller window and
+    /// up to 1280x720 for a larger one (`window_points_per_layout_point`).
     vec2 size_points() const;
-    /// Window points per layout point: 1, or less for a window smaller than 800x480 points.
+    /// Window points per layout point: 1, less for a window smaller than 800x480 points, more for
+    /// one larger than 1280x720.
     float layout_scale() const;
     bool vsync() const { return vsync_; }
     /// The display's refresh rate, 60 when it does not say.
     int refresh_rate() const;
     const std::string& renderer_name() const { return renderer_name_; }
+    /// Fullscreen and back, the window keeping the size it had before. Without a window manager
+    /// (an X server on its own), the window is laid over the whole screen by the game itself.
     void toggle_fullscreen();
+    bool fullscreen() const;
 
     /// The next input, waiting at most `timeout_ms` (0: do not wait). Events that are not the game's
     /// (touch-made mouse events, repeats of keys other than the arrows, ...) are dropped on the way.
@@ -74,6 +78,12 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;
     std::string renderer_name_;
+    /// The window's place and size before fullscreen: kept while SDL's fullscreen holds it, or
+    /// while the game has laid the window over the screen itself (`by_hand_`).
+    struct window_rect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    std::optional<window_rect> windowed_, by_hand_;
     struct textures;
     std::unique_ptr<textures> textures_;
 };

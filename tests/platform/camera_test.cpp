@@ -98,7 +98,7 @@ TEST(camera, letterboxes_outside_its_aspects_and_its_ray_meets_what_it_projects)
         EXPECT_NEAR(v.w, c.expected.w, 0.5f);
         EXPECT_NEAR(v.h, c.expected.h, 0.5f);
     }
-    for (const vec3 p : {vec3{-5.5f, 2.8f, 9.95f}, vec3{7.62f, -1.5f, 9.95f}, vec3{1.5f, -1.0f, 10.0f}}) {
+    for (const vec3 p : {vec3{-5.5f, 2.8f, 9.95f}, vec3{7.62f, -1.8f, 9.95f}, vec3{1.5f, -1.0f, 10.0f}}) {
         const vec2 screen{800, 480};
         const auto q = cam.project(p, screen);
         ASSERT_TRUE(q);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
@@ -29,16 +30,22 @@ std::string str(const rect& r) {
            std::to_string(r.h) + "}";
 }
 
+/// A window of `width` x `height` points, showing the layout the window gives it.
 struct layout_case {
     const char* scene;
     int width, height;
+    vec2 layout() const {
+        const float k = window_points_per_layout_point(static_cast<float>(width), static_cast<float>(height));
+        return {static_cast<float>(width) / k, static_cast<float>(height) / k};
+    }
 };
 
 class scene_layout : public testing::menu_fixture, public ::testing::WithParamInterface<layout_case> {};
 
 TEST_P(scene_layout, every_panel_fits_the_screen_its_controls_fit_their_panel_and_every_text_is_readable_and_fits) {
     const layout_case c = GetParam();
-    set_screen_size(c.width, c.height);
+    const vec2 size = c.layout();
+    set_screen_size(static_cast<int>(size.x), static_cast<int>(size.y));
     if (std::string(c.scene) == menu_scene_names::scene)
         load_menu();
     else
@@ -48,7 +55,7 @@ TEST_P(scene_layout, every_panel_fits_the_screen_its_controls_fit_their_panel_an
     platform.step(2);
     force_update_canvases();
 
-    const rect screen{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
+    const rect screen{0, 0, static_cast<float>(screen_width()), static_cast<float>(screen_height())};
     int labels = 0;
     for (const auto& o : platform.current().objects()) {
         const auto* r = o->get_component<rect_transform>();
@@ -83,7 +90,8 @@ TEST_P(scene_layout, every_panel_fits_the_screen_its_controls_fit_their_panel_an
 TEST_P(scene_layout, every_touchable_object_has_a_name_of_its_own) {
     // Touches reach objects by name: a second touchable object of the same name would never be reached.
     const layout_case c = GetParam();
-    set_screen_size(c.width, c.height);
+    const vec2 size = c.layout();
+    set_screen_size(static_cast<int>(size.x), static_cast<int>(size.y));
     if (std::string(c.scene) == menu_scene_names::scene)
         load_menu();
     else
@@ -96,11 +104,19 @@ TEST_P(scene_layout, every_touchable_object_has_a_name_of_its_own) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(both_scenes_two_screens, scene_layout,
-                         ::testing::Values(layout_case{menu_scene_names::scene, 1280, 720},
-                                           layout_case{menu_scene_names::scene, 800, 480},
-                                           layout_case{game_scene_names::scene, 1280, 720},
-                                           layout_case{game_scene_names::scene, 800, 480}),
+// The two sizes the layout is made for, the phones' windows that show it scaled down (a browser's
+// 915x412 among them), and large screens that show it scaled up.
+const int window_sizes[][2] = {{1280, 720}, {800, 480}, {740, 360}, {844, 390}, {915, 412}, {1024, 768},
+                               {1600, 1200}, {1920, 1080}, {2560, 1080}, {2560, 1440}, {3840, 2160}};
+
+std::vector<layout_case> every_scene_and_size() {
+    std::vector<layout_case> cases;
+    for (const char* scene : {menu_scene_names::scene, game_scene_names::scene})
+        for (const auto& [w, h] : window_sizes) cases.push_back({scene, w, h});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(both_scenes_every_screen, scene_layout, ::testing::ValuesIn(every_scene_and_size()),
                          [](const auto& info) {
                              return std::string(info.param.scene) + "_" + std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);

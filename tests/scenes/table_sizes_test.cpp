@@ -9,6 +9,7 @@
 #include "platform/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/control.h"
+#include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "scenes/table_camera.h"
@@ -20,8 +21,8 @@
 namespace grumkin {
 namespace {
 
-// A window smaller than 800x480 points shows the layout scaled down, as the window does.
-float points_per_layout_point(float w, float h) { return std::min({1.0f, w / 800.0f, h / 480.0f}); }
+// A window shows the layout scaled down below 800x480 points and up beyond 1280x720.
+float points_per_layout_point(float w, float h) { return window_points_per_layout_point(w, h); }
 
 std::string str(const rect& r) {
     return "{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + ", " + std::to_string(r.h) + "}";
@@ -69,6 +70,15 @@ TEST(table_sizes, no_seats_cards_lie_on_another_seats_at_any_size) {
                             << "seat " << i << " slot " << a + 1 << " " << str(cards[i][a]) << " on seat " << j << " slot " << b + 1
                             << " " << str(cards[j][b]);
         const rect band = *table_marks::row_band(cam, 0, screen);
+        // Row "a"'s frame, as the turn glow draws it: no other seat's card reaches into it, and a strip
+        // of felt shows between them.
+        const float clear = row_mark_pad + 4.0f;
+        const rect frame{band.x - clear, band.y - clear, band.w + 2 * clear, band.h + 2 * clear};
+        for (int seat = 1; seat < 4; ++seat)
+            for (std::size_t slot = 0; slot < cards[seat].size(); ++slot)
+                EXPECT_FALSE(overlap(cards[seat][slot], frame))
+                    << "seat " << seat << " slot " << slot + 1 << " " << str(cards[seat][slot]) << " touches row a's frame "
+                    << str(frame);
         for (const rect& r : cards[0]) {
             EXPECT_GE(r.x, band.x - 0.01f);
             EXPECT_GE(r.y, band.y - 0.01f);
@@ -100,6 +110,46 @@ TEST_F(game_sizes, no_card_and_no_loss_label_lies_under_the_pass_or_pause_contro
             for (const rect& c : controls) EXPECT_FALSE(overlap(label, c)) << "label " << seat;
             for (int other = 0; other < 4; ++other)
                 EXPECT_FALSE(overlap(label, *table_marks::row_band(cam, other, screen))) << "label " << seat << " on row " << other;
+        }
+    }
+}
+
+TEST_F(game_sizes, on_large_screens_controls_and_labels_take_at_least_the_share_of_the_height_they_take_at_1280x720) {
+    // What a layout rectangle's height is, as a share of the window's height.
+    struct measured {
+        std::string scene, name;
+        float share;
+    };
+    const auto measure = [this](const char* scene, int w, int h) {
+        const float k = points_per_layout_point(static_cast<float>(w), static_cast<float>(h));
+        set_screen_size(static_cast<int>(w / k), static_cast<int>(h / k));
+        if (std::string(scene) == menu_scene_names::scene)
+            load_menu();
+        else
+            load_game();
+        platform.step(2);
+        force_update_canvases();
+        std::vector<measured> out;
+        for (const auto& o : platform.current().objects()) {
+            const auto* r = o->get_component<rect_transform>();
+            // Controls, and the labels that read the table (loss labels, tags, hints).
+            if (!r || !(o->get_component<control>() || o->get_component<label>())) continue;
+            out.push_back({scene, o->name(), r->screen_rect().h * k / static_cast<float>(h)});
+        }
+        return out;
+    };
+    for (const char* scene : {menu_scene_names::scene, game_scene_names::scene}) {
+        const std::vector<measured> base = measure(scene, 1280, 720);
+        ASSERT_GT(base.size(), 5u);
+        for (const auto& [w, h] : std::array<std::array<int, 2>, 4>{{{1920, 1080}, {2560, 1080}, {2560, 1440}, {3840, 2160}}}) {
+            SCOPED_TRACE(std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(h));
+            const std::vector<measured> large = measure(scene, w, h);
+            ASSERT_EQ(large.size(), base.size());
+            for (std::size_t i = 0; i < base.size(); ++i) {
+                ASSERT_EQ(large[i].name, base[i].name);
+                EXPECT_GE(large[i].share, base[i].share * 0.999f)
+                    << base[i].name << ": " << large[i].share << " of the height against " << base[i].share << " at 1280x720";
+            }
         }
     }
 }

@@ -87,7 +87,7 @@ TEST_F(card_motion_scene, a_card_placed_again_mid_glide_follows_only_the_new_gli
     platform.step(3);
     events(2).pose_card("d", 5, 20);  // another component takes over the same card
     settle();
-    EXPECT_EQ(card(20).position(), (vec3{7.62f, 1.3f, 9.75f}));
+    EXPECT_EQ(card(20).position(), (vec3{7.62f, 1.0f, 9.75f}));
     EXPECT_EQ(events(1).sequence_count() + events(2).sequence_count(), 0u);
 }
 

@@ -31,8 +31,8 @@ TEST_F(seat_layout_scene, play_time_pose_card_sends_cards_to_slots_and_spots) {
     const placement cases[] = {
         {"a", 1, {-5.5f, 2.8f, 9.95f}},    {"a", 13, {6.5f, 2.8f, 9.35f}},   {"b", 7, {-7.6f, -4.6f, 9.65f}},
         {"b", 8, {-6.4f, -0.4f, 9.61f}},   {"c", 1, {5.8f, -4.8f, 9.95f}},   {"c", 12, {-3.0f, -4.8f, 9.41f}},
-        {"d", 5, {7.62f, 1.3f, 9.75f}},    {"d", 6, {6.4f, -1.5f, 9.71f}},   {"d", 11, {5.2f, -1.5f, 9.45f}},
-        {"d", 13, {5.2f, -0.1f, 9.35f}},   {"pair_a", 7, {-1.5f, -1.0f, 10.0f}}, {"pair_b", 0, {1.5f, -1.0f, 10.0f}},
+        {"d", 5, {7.62f, 1.0f, 9.75f}},    {"d", 6, {6.4f, -1.8f, 9.71f}},   {"d", 11, {5.2f, -1.8f, 9.45f}},
+        {"d", 13, {5.2f, -0.4f, 9.35f}},   {"pair_a", 7, {-1.5f, -1.0f, 10.0f}}, {"pair_b", 0, {1.5f, -1.0f, 10.0f}},
         {"b", 14, {0, 0, 0}},              {"a", 0, {0, 0, 0}},              {"c", -1, {0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -81,7 +81,7 @@ TEST_F(seat_layout_scene, dealer_twin_knows_seats_only_raises_no_cue_and_turns_u
     EXPECT_EQ(card(20).rotation_z(), turned);
     EXPECT_EQ(glide_end(20), (vec3{0, 0, 0}));
     dealer().pose_card("d", 11, 20);
-    EXPECT_EQ(glide_end(20), (vec3{5.2f, -1.5f, 9.45f}));
+    EXPECT_EQ(glide_end(20), (vec3{5.2f, -1.8f, 9.45f}));
     EXPECT_EQ(card(20).rotation_z(), turned);
     EXPECT_FALSE(audioscript::play_card_sound);
 }
