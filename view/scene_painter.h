@@ -105,7 +105,7 @@ private:
     // By card number, card width and twelfths of the width.
     std::map<std::tuple<int, int, int>, card_entry> narrowed_;
     texture_entry title_;
-    std::map<std::tuple<int, int, std::uint32_t, int, std::uint32_t, int>, texture_entry> shapes_;
+    std::map<std::tuple<int, int, std::uint32_t, float, std::uint32_t, int>, texture_entry> shapes_;
     std::vector<std::pair<label_key, texture_entry>> labels_;
     int card_pictures_made_ = 0;
     int narrowed_left_ = 0;  // narrowed pictures this frame may still make

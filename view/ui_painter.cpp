@@ -34,8 +34,10 @@ using painter_detail::pack;
 
 const scene_painter::texture_entry& scene_painter::shape(int w, int h, color fill, bool rounded, bool outline,
                                                          color outline_color, float radius) {
-    const auto key = std::make_tuple(w, h, pack(fill), rounded ? static_cast<int>(radius) : -1, outline ? pack(outline_color) : 0u,
-                                     outline ? 1 : 0);
+    // The radius as drawn: a shape made for a whole radius is not taken for one a hair larger, whose
+    // edge shades differently (a window scaled a little above 1).
+    const auto key = std::make_tuple(w, h, pack(fill), rounded ? radius : -1.0f,
+                                     outline ? pack(outline_color) : 0u, outline ? 1 : 0);
     texture_entry& e = shapes_[key];
     if (!e.id) {
         pixmap p(w, h);
