@@ -2,14 +2,15 @@
 #include <vector>
 
 #include "platform/announce.h"
-#include "tests/support/game_fixture.h"
+#include "tests/menus/menu_fixture.h"
 #include "view/table_announcer.h"
 
 namespace grumkin {
 namespace {
 
-/// The game scene with an observer that says what happens, frame by frame, as the window does.
-class announced_game : public testing::game_fixture {
+/// The game scene with an observer that says what happens, frame by frame, as the window does; on
+/// line, so a pass shows no off-line panel.
+class announced_game : public testing::menu_fixture {
 protected:
     recording_announcements said;
     table_announcer announcer;
@@ -94,7 +95,7 @@ TEST_F(announced_game, draws_between_seats_name_both_and_the_users_loss_is_said_
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        game_fixture::SetUp();
+        menu_fixture::SetUp();
         start_game_with(2, 3);
         frames(200);
         lay_out(c.rows);
