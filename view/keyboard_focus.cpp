@@ -7,6 +7,7 @@
 #include "platform/announce.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/picking.h"
 #include "platform/scene.h"
 #include "platform/ui/control.h"
 #include "platform/ui/draw_order.h"
@@ -78,7 +79,8 @@ void keyboard_focus::refresh(const scene& s, vec2 screen) {
     for (const game_object* o : shown) {
         const auto* r = o->get_component<rect_transform>();
         if (!r || !o->has_collider() || !o->get_component<control>()) continue;
-        if (root && !inside(o, root)) continue;
+        // Beside the panel's own controls, those above the panels (the pause control) where a tap reaches them.
+        if (root && !inside(o, root) && !raised_above_panels(*o)) continue;
         if (!tap_point(s, *o, screen)) continue;  // covered, or off the screen
         controls.push_back({o->name(), focus_group::controls, r->screen_rect(), 0});
     }
@@ -87,6 +89,10 @@ void keyboard_focus::refresh(const scene& s, vec2 screen) {
         const float ay = std::round(a.area.center().y / 8.0f), by = std::round(b.area.center().y / 8.0f);
         return ay != by ? ay < by : a.area.center().x > b.area.center().x;
     });
+    // The panel's own controls first: the panel starts on one of them, not on the pause control.
+    if (root)
+        std::stable_partition(controls.begin(), controls.end(),
+                              [&](const focus_item& c) { return inside(s.find(c.name), root); });
     for (std::size_t i = 0; i < controls.size(); ++i) controls[i].order = static_cast<int>(i);
 
     table_ = camera::main(s) && !root;

@@ -132,9 +132,13 @@ TEST_F(panel_dim, the_off_line_panel_in_a_game_takes_every_touch_on_its_dim_and_
     EXPECT_EQ(offline_text(), arabic_ui_text(ui_text_id::offline_still));
     EXPECT_TRUE(has(sentences(), arabic_ui_text(ui_text_id::offline_still)));
 
-    // The pause control stays above the dim: the pause panel comes up over the table, the off-line
-    // panel steps aside until play goes on, and the menu's controls work.
+    // The pause control stays above the dim, for a finger and for the keys: the pause panel comes
+    // up over the table, the off-line panel steps aside until play goes on, and the menu's controls work.
     ASSERT_TRUE(reachable(names::pause_control));
+    bool by_keys = false;
+    for (const auto& i : router.focus().items()) by_keys = by_keys || i.name == names::pause_control;
+    EXPECT_TRUE(by_keys);
+    for (const auto& i : router.focus().items()) EXPECT_NE(i.name, names::pass_control) << "under the dim";
     click(point_of(names::pause_control));
     EXPECT_TRUE(shown(names::pause_panel));
     EXPECT_FALSE(shown(names::offline_panel));
