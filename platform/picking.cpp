@@ -14,6 +14,8 @@ namespace grumkin {
 namespace {
 
 bool dims(const game_object& o) {
+    // Only a panel that takes touches takes them on its dim as well.
+    if (!o.has_collider()) return false;
     const auto* img = o.get_component<image>();
     return img && img->enabled() && img->dim_behind().a > 0;
 }

@@ -15,8 +15,8 @@ class above_panels final : public component {};
 /// Whether `o` or one of its parents is marked `above_panels`.
 bool raised_above_panels(const game_object& o);
 
-/// The shown panel whose dim lies over the others: the last one in drawing order whose image dims
-/// what is under it; nullptr when none is shown.
+/// The shown panel whose dim lies over the others: the last one in drawing order that takes touches
+/// (a collider) and whose image dims what is under it; nullptr when none is shown.
 const game_object* dimming_panel(const scene& s);
 
 /// Whether `o` lies under the dim of the shown dimming panel, where no touch reaches it: drawn
