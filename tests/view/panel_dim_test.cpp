@@ -66,6 +66,7 @@ protected:
         for (const auto& e : said.said()) out.push_back(e.sentence);
         return out;
     }
+    void off_line_panel_in_a_game();
     static bool has(const std::vector<std::string>& all, std::string_view s) {
         for (const auto& x : all)
             if (x == s) return true;
@@ -74,6 +75,18 @@ protected:
 };
 
 TEST_F(panel_dim, the_off_line_panel_in_a_game_takes_every_touch_on_its_dim_and_its_ok_and_the_pause_still_work) {
+    for (const vec2 size : {vec2{1280, 720}, vec2{800, 480}, vec2{844, 390}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+        menu_fixture::SetUp();
+        screen = size;
+        set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        router = input_router{};
+        announcer = table_announcer{};
+        off_line_panel_in_a_game();
+    }
+}
+
+void panel_dim::off_line_panel_in_a_game() {
     // Deal order 2, thirteenth card to "c" (see dealt_game): 4d in row a's slot 1, 6 in row b's.
     start_game_with(2, 3);
     frames(200);
@@ -101,6 +114,7 @@ TEST_F(panel_dim, the_off_line_panel_in_a_game_takes_every_touch_on_its_dim_and_
                                                   std::string(arabic_ui_text(ui_text_id::offline_dismiss))};
     EXPECT_EQ(sentences(), shown_words);
     EXPECT_EQ(router.focus().focused(), names::offline_dismiss);
+    EXPECT_EQ(platform.eng().time_scale(), 3.0f) << "the panel itself stops nothing";
     // The computer seats play on under the panel, and give the turn back.
     ASSERT_TRUE(step_until([] { return !card_state::stop_playing; }));
     frame();
