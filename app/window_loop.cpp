@@ -70,8 +70,10 @@ bool window_app::step() {
     if (e.quit_requested()) return false;
 
     const scene* s = e.current_scene();
-    router_.focus().update(s, screen_);
+    // What happened on the table is said before where the focus now rests: the deal before the
+    // first card, the result before the panel's control.
     announcer_.observe(s);
+    router_.focus().update(s, screen_);
     const std::uint64_t signature = painter_.picture_signature(s, screen_) ^ (router_.focus().signature() * 31);
     const bool changed = redraw_ || signature != drawn_;
     if (changed) {

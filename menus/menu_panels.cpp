@@ -1,14 +1,34 @@
 #include "menus/menu_panels.h"
 
 #include "menus/store_page.h"
+#include "platform/announce.h"
 #include "platform/engine.h"
+#include "text/arabic_text.h"
 
 namespace grumkin {
 
 void menu_panels::enable_howtoplay() { show(panelhowtoplay, true); }
 void menu_panels::disable_howtoplay() { show(panelhowtoplay, false); }
 void menu_panels::open_buy_page() { open_store_page(); }
-void menu_panels::enable_panelchknet() { show(panelchknet, true); }
+void menu_panels::enable_panelchknet() {
+    if (!panelchknet || panelchknet->active_self()) return;
+    set_offline_text(ui_text_id::offline_message);
+    show(panelchknet, true);
+    // Said before its first control, which the keyboard focus names after the frame.
+    announce(arabic_ui_text(ui_text_id::offline_message));
+}
+
+void menu_panels::say_still_offline() {
+    set_offline_text(ui_text_id::offline_still);
+    announce(arabic_ui_text(ui_text_id::offline_still));
+}
+
+void menu_panels::set_offline_text(ui_text_id id) {
+    if (!panelchknet) return;
+    for (game_object* child : panelchknet->children())
+        if (child->name() == offline_text_name)
+            if (auto* text = child->get_component<ArabicText>()) text->Text = std::string(arabic_ui_text(id));
+}
 
 std::string menu_panels::GetHtmlFromUri(const std::string& resource) { return online_probe::fetch_text(resource); }
 

@@ -7,8 +7,12 @@
 #include "menus/audio_settings.h"
 #include "menus/online_probe.h"
 #include "platform/game_object.h"
+#include "text/ui_texts.h"
 
 namespace grumkin {
+
+/// The off-line panel's message, a child of `panelchknet`.
+inline constexpr const char* offline_text_name = "txtchknet";
 
 /// What both menu components have besides the audio settings: the how-to-play and off-line
 /// panels, the store page, and a probe of the network that runs without waiting.
@@ -21,6 +25,7 @@ public:
     void enable_howtoplay();
     void disable_howtoplay();
     void open_buy_page();
+    /// Shows `panelchknet` with its message, and says the message when the panel was hidden.
     void enable_panelchknet();
 
     /// The first 80 characters of the page at `resource`, padded with NUL; empty on any failure.
@@ -36,11 +41,16 @@ protected:
     /// when none runs. While it is on its way the frame loop is kept from sleeping past it.
     std::optional<std::string> take_probe_text();
 
+    /// The panel's OK found the device still off line: its message says so, shown and said.
+    void say_still_offline();
+
     static void show(game_object* o, bool shown) {
         if (o) o->set_active(shown);
     }
 
 private:
+    void set_offline_text(ui_text_id id);
+
     std::unique_ptr<online_probe::pending_fetch> probe_;
 };
 

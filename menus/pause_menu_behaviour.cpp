@@ -32,10 +32,22 @@ void PauseMenuBehaviour::take_probe_answer() {
     const auto text = take_probe_text();
     if (!text) return;
     const bool passed = online_probe::passes(*text, probe_config().marker);
-    if (text->empty()) enable_panelchknet();
-    if (show_panel_on_failure_ && !passed) enable_panelchknet();
-    if (hide_panel_on_pass_ && passed) show(panelchknet, false);
+    if (text->empty() || (show_panel_on_failure_ && !passed)) offline();
+    if (hide_panel_on_pass_ && passed) {
+        offline_panel_aside_ = false;
+        show(panelchknet, false);
+    }
+    // The OK of a panel that stays: the player is told why nothing closed.
+    if (hide_panel_on_pass_ && !passed) say_still_offline();
     show_panel_on_failure_ = hide_panel_on_pass_ = false;
+}
+
+void PauseMenuBehaviour::offline() {
+    // Behind a pause the panel waits for play to go on, not over the pause panel.
+    if (paused_)
+        offline_panel_aside_ = true;
+    else
+        enable_panelchknet();
 }
 
 void PauseMenuBehaviour::pause() {
@@ -47,6 +59,11 @@ void PauseMenuBehaviour::pause() {
         return;
     }
     show(gamepanel, false);
+    // The off-line panel, drawn over the pause panel, steps aside until play goes on.
+    if (panelchknet && panelchknet->active_self()) {
+        offline_panel_aside_ = true;
+        show(panelchknet, false);
+    }
     show(pausepanel, true);
     engine::get().set_time_scale(0.0f);
 }
@@ -58,6 +75,10 @@ void PauseMenuBehaviour::continuegame() {
     paused_ = false;
     show(pausepanel, false);
     show(gamepanel, true);
+    if (offline_panel_aside_) {
+        offline_panel_aside_ = false;
+        enable_panelchknet();
+    }
     engine::get().set_time_scale(card_state::game_time_scale);
 }
 

@@ -49,8 +49,12 @@ private:
     bool paused_ = false;
     /// Whether play was stopped when the pause began: the computer seats held the turn.
     bool stopped_before_pause_ = false;
+    /// The off-line panel was up when the pause began: it comes back when play goes on.
+    bool offline_panel_aside_ = false;
 
     void take_probe_answer();
+    /// A probe found the device off line: the panel shows, or waits behind a pause.
+    void offline();
     /// Who waits for the probe's answer: a pass of the turn (the panel on a failure) and the
     /// panel's dismissal (hidden on a pass).
     bool show_panel_on_failure_ = false;

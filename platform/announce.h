@@ -18,9 +18,18 @@ public:
     virtual void say(std::string_view sentence, announce_level level) = 0;
 };
 
+/// Real seconds within which a sentence given again through `announce` is not said again.
+inline constexpr double announce_repeat_seconds = 2.0;
+
 /// Gives one short sentence to every sink that is listening; nothing happens when none is. Every
-/// event a sighted player sees comes through here, and so should any hint shown on the table.
+/// event a sighted player sees comes through here, and so should any hint shown on the table. The
+/// same sentence given again less than `announce_repeat_seconds` of the engine's real time after it
+/// was last said is not said again: a hint that each of many quick taps raises is said once.
 void announce(std::string_view sentence, announce_level level = announce_level::polite);
+
+/// The same, said every time it is given: events that can happen twice in a row (two pairs of one
+/// value), and the keyboard focus saying its item again at an edge.
+void announce_every_time(std::string_view sentence, announce_level level = announce_level::polite);
 
 /// Adds a sink (not owned) until it is removed.
 void add_announcement_sink(announcement_sink* sink);

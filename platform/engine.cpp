@@ -16,7 +16,7 @@ void engine::reset() {
     load_requested_ = false;
     time_scale_ = 1.0f;
     delta_time_ = unscaled_delta_time_ = 0.0f;
-    time_ = 0.0;
+    time_ = real_time_ = 0.0;
     frame_ = 0;
     touches_.clear();
     back_pending_ = back_down_ = modal_back_down_ = quit_ = keep_awake_ = false;
@@ -115,6 +115,7 @@ void engine::frame(float real_seconds) {
     apply_pending_load();
     ++frame_;
     unscaled_delta_time_ = real_seconds;
+    real_time_ += real_seconds;
     keep_awake_ = false;
     delta_time_ = real_seconds * time_scale_;
     time_ += delta_time_;

@@ -45,6 +45,8 @@ public:
     float unscaled_delta_time() const { return unscaled_delta_time_; }
     /// Game time since the reset.
     double time() const { return time_; }
+    /// Real time of the frames run since the reset, whatever the time scale.
+    double real_time() const { return real_time_; }
     std::uint64_t frame_count() const { return frame_; }
 
     random_source& random() { return random_; }
@@ -100,6 +102,7 @@ private:
     float delta_time_ = 0.0f;
     float unscaled_delta_time_ = 0.0f;
     double time_ = 0.0;
+    double real_time_ = 0.0;
     std::uint64_t frame_ = 0;
 
     random_source random_;

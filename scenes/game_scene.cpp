@@ -5,6 +5,7 @@
 #include "game/snapshot_keeper.h"
 #include "game/touchevents.h"
 #include "platform/engine.h"
+#include "platform/picking.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
@@ -50,6 +51,9 @@ void build_game_scene(scene& s) {
 
     PauseMenuBehaviour& menu = s.create_object(game_scene_names::pause_menu).add_component<PauseMenuBehaviour>();
     build_game_panel(s, menu, [first] { first->pass_the_turn(); });
+    // Within reach over every panel's dim, so a panel that only a passed probe closes (off line)
+    // never locks the player out of the pause menu.
+    if (game_object* pause = s.find(game_scene_names::pause_control)) pause->add_component<above_panels>();
     build_table_marks(s);
 
     build_results(s);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "menus/menu_panels.h"
 #include "platform/scene.h"
 #include "scenes/ui_builder.h"
 #include "text/ui_texts.h"
@@ -26,7 +27,6 @@ inline constexpr const char* high_contrast_toggle_name = "toggle_high_contrast";
 inline constexpr const char* close_options_name = "close_options";
 inline constexpr const char* close_how_to_play_name = "close_howtoplay";
 inline constexpr const char* how_to_play_text_name = "txthowtoplay";
-inline constexpr const char* offline_text_name = "txtchknet";
 inline constexpr const char* offline_dismiss_name = "close_chknet";
 inline constexpr const char* theme_object_name = "obj_theme";
 

@@ -55,6 +55,8 @@ void build_menu_scene(scene& s) {
     // Beside the column, in the corner that every screen from 4:3 to 21:9 leaves free.
     const auto notice = [&s](const char* name, ui_text_id text) {
         game_object& box = ui_panel(s, name, nullptr, pinned({1, 1}, {210, 130}, {-8, -8}));
+        // A notice beside the menu, not a panel over it: nothing steps back, and every control stays in reach.
+        box.get_component<image>()->set_dim_behind(colors::transparent);
         ui_arabic_label(s, (std::string(name) + "_text").c_str(), &box, text, inset(10, 8, 10, 8), ui_look::small_font);
         box.set_active(false);
         return &box;

@@ -7,6 +7,7 @@
 #include "platform/announce.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/picking.h"
 #include "platform/scene.h"
 #include "platform/ui/control.h"
 #include "platform/ui/draw_order.h"
@@ -78,7 +79,8 @@ void keyboard_focus::refresh(const scene& s, vec2 screen) {
     for (const game_object* o : shown) {
         const auto* r = o->get_component<rect_transform>();
         if (!r || !o->has_collider() || !o->get_component<control>()) continue;
-        if (root && !inside(o, root)) continue;
+        // Beside the panel's own controls, those above the panels (the pause control) where a tap reaches them.
+        if (root && !inside(o, root) && !raised_above_panels(*o)) continue;
         if (!tap_point(s, *o, screen)) continue;  // covered, or off the screen
         controls.push_back({o->name(), focus_group::controls, r->screen_rect(), 0});
     }
@@ -87,6 +89,10 @@ void keyboard_focus::refresh(const scene& s, vec2 screen) {
         const float ay = std::round(a.area.center().y / 8.0f), by = std::round(b.area.center().y / 8.0f);
         return ay != by ? ay < by : a.area.center().x > b.area.center().x;
     });
+    // The panel's own controls first: the panel starts on one of them, not on the pause control.
+    if (root)
+        std::stable_partition(controls.begin(), controls.end(),
+                              [&](const focus_item& c) { return inside(s.find(c.name), root); });
     for (std::size_t i = 0; i < controls.size(); ++i) controls[i].order = static_cast<int>(i);
 
     table_ = camera::main(s) && !root;
@@ -148,7 +154,8 @@ void keyboard_focus::focus_on(const scene& s, const focus_item* item, bool say) 
     const game_object* o = s.find(item->name);
     const auto* t = o ? o->get_component<toggle>() : nullptr;
     toggle_state_ = t ? (t->isOn() ? 1 : 0) : -1;
-    if (say) announce(words_for(s, *item));
+    words_ = words_for(s, *item);
+    if (say) announce_every_time(words_);
 }
 
 void keyboard_focus::update(const scene* s, vec2 screen) {
@@ -175,7 +182,7 @@ void keyboard_focus::update(const scene* s, vec2 screen) {
             const std::string panel = context_.substr(context_.find('|') + 1);
             const game_object* title = panel.empty() ? nullptr : s->find(panel + "_title");
             if (title && title->active_in_hierarchy())
-                if (const auto* t = title->get_component<ArabicText>()) announce(t->Text);
+                if (const auto* t = title->get_component<ArabicText>()) announce_every_time(t->Text);
         }
         const auto kept = by_context_.find(context_);
         const focus_item* back = kept != by_context_.end() ? find(kept->second) : nullptr;
@@ -192,11 +199,19 @@ void keyboard_focus::update(const scene* s, vec2 screen) {
         focus_on(*s, near && had ? near : default_item(), visible_);
         return;
     }
+    // A row laid again puts the ring's card in another slot (the user's row), or at another place
+    // among seat "b"'s cards: it is said where it now lies. A card the user drew keeps the ring.
+    if (const focus_item* i = focused_item(); i->group != focus_group::controls) {
+        const bool moved = i->group == last_group_ &&
+                           (i->group == focus_group::row ? i->order != last_order_ : words_for(*s, *i) != words_);
+        if (moved || i->group != last_group_) focus_on(*s, i, moved && visible_);
+        return;
+    }
     // A toggle that changed under the focus says its new state.
     const game_object* o = s->find(focused_);
     if (const auto* t = o ? o->get_component<toggle>() : nullptr) {
         const int now = t->isOn() ? 1 : 0;
-        if (toggle_state_ >= 0 && now != toggle_state_ && visible_) announce(words_for(*s, *focused_item()));
+        if (toggle_state_ >= 0 && now != toggle_state_ && visible_) announce_every_time(words_for(*s, *focused_item()));
         toggle_state_ = now;
     }
 }
@@ -214,6 +229,17 @@ const focus_item* keyboard_focus::step(nav_key k) const {
         // The group's last focus, unless that card has since gone to another row.
         if (const focus_item* kept = find(by_group_[static_cast<int>(g)]); kept && kept->group == g) return kept;
         return first_of(g);
+    }
+    if ((k == nav_key::left || k == nav_key::right) && cur->group == focus_group::row) {
+        // Along the user's row the arrows walk it slot by slot, the selected card in the slot it came
+        // from: its spot lies elsewhere, and the nearest card from there is none of its neighbours.
+        const bool next = (k == nav_key::left) == slots_run_left();
+        const focus_item* neighbour = nullptr;
+        for (const focus_item& i : items_) {
+            if (i.group != focus_group::row || i.order == cur->order || (i.order > cur->order) != next) continue;
+            if (!neighbour || std::abs(i.order - cur->order) < std::abs(neighbour->order - cur->order)) neighbour = &i;
+        }
+        if (neighbour) return neighbour;
     }
     vec2 dir{};
     if (k == nav_key::left) dir = {-1, 0};
@@ -245,6 +271,25 @@ const focus_item* keyboard_focus::step(nav_key k) const {
     return best(false, false);
 }
 
+bool keyboard_focus::slots_run_left() const {
+    // Two cards lying in their slots tell; the selected card lies on its spot.
+    const focus_item* low = nullptr;
+    const focus_item* high = nullptr;
+    for (const focus_item& i : items_) {
+        const int n = card_number_named(i.name);
+        if (i.group != focus_group::row || (n && card_state::card_owner[n - 1] == "pair_a")) continue;
+        if (!low || i.order < low->order) low = &i;
+        if (!high || i.order > high->order) high = &i;
+    }
+    if (!low || low == high) return true;  // as Arabic reads
+    return high->area.center().x < low->area.center().x;
+}
+
+std::optional<nav_key> keyboard_focus::row_key(const focus_item& from, const focus_item& to) const {
+    if (from.group != focus_group::row || to.group != focus_group::row || from.order == to.order) return std::nullopt;
+    return (to.order > from.order) == slots_run_left() ? nav_key::left : nav_key::right;
+}
+
 void keyboard_focus::handle_key(nav_key k, vec2 screen) {
     const scene* s = engine::get().current_scene();
     if (!s || k == nav_key::none) return;
@@ -255,7 +300,7 @@ void keyboard_focus::handle_key(nav_key k, vec2 screen) {
     if (!was_visible || !cur) {
         // The first key shows where the focus is and says it; it moves nothing and taps nothing.
         if (!cur) focus_on(*s, default_item(), false);
-        if (const focus_item* i = focused_item()) announce(words_for(*s, *i));
+        if (const focus_item* i = focused_item()) announce_every_time(words_for(*s, *i));
         return;
     }
     if (k == nav_key::activate) {

@@ -47,6 +47,9 @@ public:
     const std::string& focused() const { return focused_; }
     const focus_item* focused_item() const;
     const std::vector<focus_item>& items() const { return items_; }
+    /// The arrow that walks the user's row from `from` towards `to`, slot by slot; nothing unless
+    /// both are cards of that row in different slots.
+    std::optional<nav_key> row_key(const focus_item& from, const focus_item& to) const;
     /// Equal values mean the same ring on the same place.
     std::uint64_t signature() const;
 
@@ -61,6 +64,8 @@ private:
     const focus_item* find(const std::string& name) const;
     const focus_item* first_of(focus_group g) const;
     const focus_item* step(nav_key k) const;
+    /// Whether the row's slots rise from right to left on the screen.
+    bool slots_run_left() const;
 
     std::vector<focus_item> items_;
     std::string focused_;
@@ -70,6 +75,7 @@ private:
     std::array<std::string, 3> by_group_;
     focus_group last_group_ = focus_group::controls;
     int last_order_ = 0;
+    std::string words_;  // what the focus on its item says, as it was last focused
     int toggle_state_ = -1;  // the focused toggle's state as last said; -1 for none
     bool visible_ = false;
     bool table_ = false;  // the cards can take the focus: a table with no panel over it

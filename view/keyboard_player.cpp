@@ -29,6 +29,12 @@ nav_key keyboard_player::next_key(const keyboard_focus& focus, const std::string
         last_focus_ = cur->name;
         return last_key_ = nav_key::next_group;
     }
+    // Along the user's row the arrows walk the slots, whatever lies where (the selected card on its spot).
+    if (const auto along = focus.row_key(*cur, *goal)) {
+        last_focus_ = cur->name;
+        passed_.push_back(cur->name);
+        return last_key_ = *along;
+    }
     const bool stalled = cur->name == last_focus_;
     stalls_ = stalled ? stalls_ + 1 : 0;
     if (stalls_ > 4) return nav_key::none;

@@ -80,6 +80,7 @@ private:
     void draw_turn_marks(const scene& s, const camera& cam, vec2 screen, float scale);
     void draw_end_marks(const scene& s, vec2 screen, float scale);
     void draw_ui(const scene& s, vec2 screen, float scale);
+    void draw_ui_object(const scene& s, const game_object& o, vec2 screen, float scale);
     void draw_label(const label& l, const struct rect& area, float scale);
     /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use.
     const card_entry& card_picture(int number, int card_pixels);

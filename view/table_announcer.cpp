@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/snapshot_keeper.h"
 #include "platform/announce.h"
 #include "platform/scene.h"
 #include "results/audioscript.h"
@@ -25,6 +26,13 @@ bool all_dealt() {
     for (const auto& owner : card_state::card_owner)
         if (owner == "nomad") return false;
     return true;
+}
+
+/// Row "a" with the selected card.
+int users_cards() {
+    int n = 0;
+    for (const auto& owner : card_state::card_owner) n += owner == "a" || owner == "pair_a";
+    return n;
 }
 
 bool b_has_cards() {
@@ -54,7 +62,9 @@ void table_announcer::observe(const scene* s) {
 
     const bool dealt = all_dealt();
     if (dealt && !dealt_) {
-        announce(arabic_ui_text(ui_text_id::announce_dealt));
+        // A kept game put back is the one the store holds; a deal has just forgotten it.
+        const bool continued = snapshot_keeper::last_saved.has_value();
+        announce_every_time(arabic_ui_text(continued ? ui_text_id::announce_continued : ui_text_id::announce_dealt));
         owner_ = card_state::card_owner;
         for (int i = 0; i < card_state::card_count; ++i) seat_of_[i] = is_seat(owner_[i]) ? owner_[i] : std::string();
     }
@@ -66,15 +76,18 @@ void table_announcer::observe(const scene* s) {
         if (was == now) continue;
         if (is_seat(was) && is_seat(now)) {
             if (now == "a")
-                announce(sentence(ui_text_id::announce_you_drew, {{"card", card_words(n)}}));
+                announce_every_time(sentence(ui_text_id::announce_you_drew, {{"card", card_words(n)}}));
             else if (was == "a")
-                announce(sentence(ui_text_id::announce_seat_took_yours, {{"seat", seat_words(now)}, {"card", card_words(n)}}));
+                announce_every_time(sentence(ui_text_id::announce_seat_took_yours, {{"seat", seat_words(now)}, {"card", card_words(n)}}));
             else
-                announce(sentence(ui_text_id::announce_seat_drew, {{"seat", seat_words(now)}, {"giver", seat_words(was)}}));
+                announce_every_time(sentence(ui_text_id::announce_seat_drew, {{"seat", seat_words(now)}, {"giver", seat_words(was)}}));
         } else if (was == "a" && now == "pair_a") {
-            announce(sentence(ui_text_id::announce_selected, {{"card", card_words(n)}}));
+            announce_every_time(sentence(ui_text_id::announce_selected, {{"card", card_words(n)}}));
         } else if (was == "pair_a" && now == "a") {
-            announce(sentence(ui_text_id::announce_put_back, {{"card", card_words(n)}}));
+            announce_every_time(sentence(ui_text_id::announce_put_back, {{"card", card_words(n)}}));
+        } else if (was == "pair_a" && is_seat(now)) {
+            // The selected card, drawn from its spot: a draw from the user like any other.
+            announce_every_time(sentence(ui_text_id::announce_seat_took_yours, {{"seat", seat_words(now)}, {"card", card_words(n)}}));
         } else if (now == "destroy") {
             discarded.push_back(n);
         }
@@ -89,9 +102,9 @@ void table_announcer::observe(const scene* s) {
         const std::string& seat = seat_of_[n - 1];
         const std::string value = value_words(card_state::card_value[n - 1]);
         if (seat == "a")
-            announce(sentence(ui_text_id::announce_you_paired, {{"value", value}}));
+            announce_every_time(sentence(ui_text_id::announce_you_paired, {{"value", value}}));
         else
-            announce(sentence(ui_text_id::announce_seat_paired, {{"seat", seat_words(seat)}, {"value", value}}));
+            announce_every_time(sentence(ui_text_id::announce_seat_paired, {{"seat", seat_words(seat)}, {"value", value}}));
     }
 
     // The user's turn: at the deal, and each time play comes back after a pass.
@@ -100,7 +113,11 @@ void table_announcer::observe(const scene* s) {
     if (playing && (!dealt_ || stopped_) && card_state::pass_clicked != turn_said_at_pass_) {
         turn_said_at_pass_ = card_state::pass_clicked;
         const bool draw_due = card_state::can_borrow_one && b_has_cards();
-        announce(arabic_ui_text(draw_due ? ui_text_id::announce_your_turn_draw : ui_text_id::announce_your_turn));
+        // With 13 cards a draw is refused and spends the turn's draw: the turn says to pair first.
+        const ui_text_id turn = !draw_due               ? ui_text_id::announce_your_turn
+                                : users_cards() == 13 ? ui_text_id::announce_your_turn_pair_first
+                                                        : ui_text_id::announce_your_turn_draw;
+        announce_every_time(arabic_ui_text(turn));
     }
     stopped_ = card_state::stop_playing || paused;
 
@@ -108,9 +125,9 @@ void table_announcer::observe(const scene* s) {
     if (result && !result_shown_) {
         const std::string& loser = audioscript::loser_is;
         if (loser == "a")
-            announce(arabic_ui_text(ui_text_id::announce_you_lost), announce_level::assertive);
+            announce_every_time(arabic_ui_text(ui_text_id::announce_you_lost), announce_level::assertive);
         else if (is_seat(loser))
-            announce(sentence(ui_text_id::announce_seat_lost, {{"seat", seat_words(loser)}}), announce_level::assertive);
+            announce_every_time(sentence(ui_text_id::announce_seat_lost, {{"seat", seat_words(loser)}}), announce_level::assertive);
     }
     result_shown_ = result;
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/picking.h"
 #include "platform/ui/control.h"
 #include "platform/ui/draw_order.h"
 #include "platform/ui/image.h"
@@ -128,9 +129,25 @@ void scene_painter::draw_label(const label& l, const rect& area, float scale) {
 }
 
 void scene_painter::draw_ui(const scene& s, vec2 screen, float scale) {
-    for (game_object* o : draw_order(s)) {
+    const game_object* dim = dimming_panel(s);
+    // Controls above the panels that come before the dimming panel are drawn last, over its dim.
+    std::vector<const game_object*> raised;
+    bool before_dim = dim != nullptr;
+    for (const game_object* o : draw_order(s)) {
+        if (o == dim) before_dim = false;
+        if (before_dim && raised_above_panels(*o))
+            raised.push_back(o);
+        else
+            draw_ui_object(s, *o, screen, scale);
+    }
+    for (const game_object* o : raised) draw_ui_object(s, *o, screen, scale);
+}
+
+void scene_painter::draw_ui_object(const scene& s, const game_object& object, vec2 screen, float scale) {
+    const game_object* o = &object;
+    {
         const auto* r = o->get_component<rect_transform>();
-        if (!r) continue;
+        if (!r) return;
         const rect area = r->screen_rect();
         const auto* c = o->get_component<control>();
         const bool pressed = c && c->pressed();

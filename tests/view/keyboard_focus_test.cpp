@@ -9,6 +9,7 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/offscreen_window.h"
 #include "view/input_router.h"
+#include "view/table_announcer.h"
 #include "view/keyboard_player.h"
 
 namespace grumkin {
@@ -175,6 +176,62 @@ TEST_F(keys_at_the_table, a_pause_keeps_the_tables_focus_and_each_panel_gets_bac
     key(nav_key::left);
     EXPECT_TRUE(router.focus().visible());
     EXPECT_EQ(focused(), name_of(46));
+}
+
+TEST_F(keys_at_the_table, with_a_card_selected_the_arrows_walk_the_row_slot_by_slot_through_its_slot) {
+    // Row a by slot (see dealt_game), slot 1 at the right end: 4d qd 5d 4h 5h grumkin 3d 3s 10h 3c 1c 8d.
+    const std::vector<int> by_slot = {14, 46, 18, 15, 19, 49, 10, 12, 39, 9, 1, 30};
+    ASSERT_TRUE(keys_to(name_of(10)));  // 3d, slot 7
+    key(nav_key::activate);
+    deliver(60);
+    ASSERT_EQ(card_state::card_owner[9], "pair_a");
+    std::vector<std::string> walked, expected;
+    for (int i = 0; i < 6; ++i) {
+        key(nav_key::right);
+        walked.push_back(focused());
+    }
+    for (int slot = 6; slot >= 1; --slot) expected.push_back(name_of(by_slot[slot - 1]));
+    // And back to the row's other end, through the selected card where its slot is.
+    for (int i = 0; i < 11; ++i) {
+        key(nav_key::left);
+        walked.push_back(focused());
+    }
+    for (int slot = 2; slot <= 12; ++slot) expected.push_back(name_of(by_slot[slot - 1]));
+    EXPECT_EQ(walked, expected);
+    for (int i = 0; i < 5; ++i) key(nav_key::right);
+    EXPECT_EQ(focused(), name_of(10));
+    EXPECT_EQ(last_said(), "3 ديناري، مختارة");
+    // The bot's way by keys finds a card on either side of the selection.
+    ASSERT_TRUE(keys_to(name_of(49)));
+    ASSERT_TRUE(keys_to(name_of(12)));
+    ASSERT_TRUE(keys_to(name_of(30)));
+}
+
+TEST_F(keys_at_the_table, the_card_under_the_ring_is_said_again_where_a_row_laid_again_puts_it) {
+    table_announcer announcer;
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            platform.step();
+            announcer.observe(&platform.current());
+            router.focus().update(&platform.current(), screen);
+        }
+    };
+    frames(1);
+    ASSERT_TRUE(keys_to(name_of(18)));  // 5d, slot 3
+    // The pair 4d (slot 1) and 4h (slot 4) goes by taps; the ring stays on 5d.
+    platform.tap(name_of(14));
+    frames(30);
+    platform.tap(name_of(15));
+    frames(1);
+    said.clear();
+    frames(200);
+    ASSERT_EQ(card_state::card_owner[13], "destroy");
+    ASSERT_NE(card_state::card_location[17], 3) << "5d laid again in another slot";
+    const std::vector<std::string> expected = {"تخلّصت من زوج 4", "5 ديناري"};
+    std::vector<std::string> got;
+    for (const auto& e : said.said()) got.push_back(e.sentence);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(focused(), name_of(18));
 }
 
 }  // namespace

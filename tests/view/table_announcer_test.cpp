@@ -1,15 +1,18 @@
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/announce.h"
-#include "tests/support/game_fixture.h"
+#include "tests/menus/menu_fixture.h"
 #include "view/table_announcer.h"
 
 namespace grumkin {
 namespace {
 
-/// The game scene with an observer that says what happens, frame by frame, as the window does.
-class announced_game : public testing::game_fixture {
+/// The game scene with an observer that says what happens, frame by frame, as the window does; on
+/// line, so a pass shows no off-line panel.
+class announced_game : public testing::menu_fixture {
 protected:
     recording_announcements said;
     table_announcer announcer;
@@ -94,7 +97,7 @@ TEST_F(announced_game, draws_between_seats_name_both_and_the_users_loss_is_said_
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        game_fixture::SetUp();
+        menu_fixture::SetUp();
         start_game_with(2, 3);
         frames(200);
         lay_out(c.rows);
@@ -115,6 +118,61 @@ TEST_F(announced_game, draws_between_seats_name_both_and_the_users_loss_is_said_
         ASSERT_FALSE(said.said().empty());
         EXPECT_EQ(said.said().back().level, announce_level::assertive);
         EXPECT_TRUE(result_panel_open());
+    }
+}
+
+TEST_F(announced_game, a_draw_of_the_selected_card_and_a_refusal_repeated_at_once_are_said_as_they_happen) {
+    struct order_case {
+        const char* what;
+        std::function<void()> play;  // from the dealt table, laid out as the case needs
+        std::vector<std::string> expected;
+        std::string only;  // when given, only this sentence is looked at
+    };
+    const std::string wait = std::string(arabic_ui_text(ui_text_id::hint_wait_for_seats));
+    const order_case cases[] = {
+        // Seat "d" draws the user's only card from its spot: a draw from the user like any other.
+        {"the selected card drawn",
+         [&] {
+             lay_out({{"a", {1}}, {"b", {49}}, {"c", {2}}});
+             card_state::pass_clicked = 1;
+             card_state::must_borrow_card = false;
+             frames(10);
+             said.clear();
+             touch_card(1);
+             frames(60);
+             platform.tap(game_scene_names::pass_control);
+             frames(2 * 60);  // seat "c" plays 8 s of game time after the pass
+         },
+         {"اخترت 1 سباتي", "سحب اللاعب الذي على يسارك منك 1 سباتي"},
+         ""},
+        // Seven passes in a second while the computer seats play: one refusal said, and said again
+        // once two seconds have gone by.
+        {"a refusal repeated",
+         [&] {
+             platform.tap(game_scene_names::pass_control);
+             frames(30);
+             said.clear();
+             for (int i = 0; i < 7; ++i) {
+                 platform.tap(game_scene_names::pass_control);
+                 frames(8);
+             }
+             frames(100);
+             platform.tap(game_scene_names::pass_control);
+             frames(1);
+         },
+         {wait, wait},
+         wait},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        menu_fixture::SetUp();
+        start_game_with(2, 3);
+        frames(200);
+        c.play();
+        std::vector<std::string> got = sentences();
+        if (!c.only.empty())
+            got.erase(std::remove_if(got.begin(), got.end(), [&](const std::string& x) { return x != c.only; }), got.end());
+        EXPECT_EQ(got, c.expected);
     }
 }
 
