@@ -16,11 +16,6 @@
 
 namespace grumkin {
 
-std::string display_name() {
-    const char* d = std::getenv("DISPLAY");
-    return d ? d : "";
-}
-
 void window_app::begin() {
     update_screen();
     painter_.draw(nullptr, screen_);
@@ -88,7 +83,6 @@ bool window_app::step() {
             prepare_next_ = true;
         }
     }
-    look_at_gl_renderer_again();
     if (changed && bot_ && s && !options_.screenshots.empty())
         if (const auto shot = bot_->moving_moment(*s)) screenshot(*s, *shot);
     quiet_ = changed ? 0 : quiet_ + 1;
@@ -126,12 +120,6 @@ void window_app::wait() {
 }
 
 int window_app::finish() {
-#ifndef __EMSCRIPTEN__
-    // A short run still keeps what its lookup found.
-    if (lookup_ && lookup_->wait(1000))
-        remember_gl_renderer(options_.renderer_memory, display_name(), lookup_->result().value_or(""));
-    lookup_.reset();
-#endif
     int status = 0;
     if (bot_ && options_.autoplay) {
         std::printf("autoplay: %d of %d games ended\n", bot_->games_ended(), options_.games);
@@ -159,21 +147,6 @@ void window_app::open_sound(const scene& s) {
     for (const auto& o : s.objects())
         if (auto* source = o->get_component<audio_source>(); source && source->started() && source->play_on_start())
             source->play();
-}
-
-void window_app::look_at_gl_renderer_again() {
-    if (look_again_ && first_menu_ >= 0 && !options_.renderer_memory.empty()) {
-        look_again_ = false;
-#ifndef __EMSCRIPTEN__
-        lookup_ = gl_renderer_lookup::start("/proc/self/exe");
-#endif
-    }
-#ifndef __EMSCRIPTEN__
-    if (lookup_ && lookup_->poll()) {
-        remember_gl_renderer(options_.renderer_memory, display_name(), lookup_->result().value_or(""));
-        lookup_.reset();
-    }
-#endif
 }
 
 void window_app::draw(const scene* s) {

@@ -1,6 +1,10 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +18,36 @@ struct sdl_window::textures {
     texture_id last = 0;
     std::vector<SDL_Vertex> vertices;  // reused between calls
 };
+
+namespace {
+
+/// What the window's display server offers a GL driver. On X, whether the server has DRI3 or DRI2,
+/// asked through the Xlib SDL has already loaded: one round trip, no GL library.
+direct_rendering display_direct_rendering(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info)) return direct_rendering::unknown;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) {
+        using query_extension_fn = int (*)(Display*, const char*, int*, int*, int*);
+        void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+        const auto query = x11 ? reinterpret_cast<query_extension_fn>(dlsym(x11, "XQueryExtension")) : nullptr;
+        direct_rendering d = direct_rendering::unknown;
+        if (query) {
+            int opcode = 0, event = 0, error = 0;
+            const bool dri = query(info.info.x11.display, "DRI3", &opcode, &event, &error) ||
+                             query(info.info.x11.display, "DRI2", &opcode, &event, &error);
+            d = dri ? direct_rendering::offered : direct_rendering::refused;
+        }
+        if (x11) dlclose(x11);
+        return d;
+    }
+#endif
+    if (info.subsystem == SDL_SYSWM_WAYLAND || info.subsystem == SDL_SYSWM_KMSDRM) return direct_rendering::offered;
+    return direct_rendering::unknown;
+}
+
+}  // namespace
 
 std::unique_ptr<sdl_window> sdl_window::open(const window_options& options, std::string& error) {
     if (options.headless) {
@@ -42,9 +76,12 @@ std::unique_ptr<sdl_window> sdl_window::open(const window_options& options, std:
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 320, 240);
-    if (!options.headless && !options.software)
+    bool software = options.headless || options.software;
+    if (!software && options.software_for) software = options.software_for(display_direct_rendering(w->window_));
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!software)
         w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!w->renderer_ && !options.headless && !options.software)
+    if (!w->renderer_ && !software)
         w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
