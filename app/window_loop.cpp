@@ -87,6 +87,7 @@ bool window_app::step() {
         if (const auto shot = bot_->moving_moment(*s)) screenshot(*s, *shot);
     quiet_ = changed ? 0 : quiet_ + 1;
     if (changed) frame_work_.push_back(wall() - work_start);
+    if (changed && options_.stats) note_kept();
 
     if (bot_ && s && quiet_ >= 1 && !autoplay_step(*s)) return false;
     if (options_.quit_after_frames && frames_ >= *options_.quit_after_frames) return false;
@@ -147,6 +148,15 @@ void window_app::open_sound(const scene& s) {
     for (const auto& o : s.objects())
         if (auto* source = o->get_component<audio_source>(); source && source->started() && source->play_on_start())
             source->play();
+}
+
+void window_app::note_kept() {
+    auto pieces = painter_.kept();
+    std::size_t total = 0;
+    for (const auto& p : pieces) total += p.bytes;
+    if (total <= most_kept_bytes_) return;
+    most_kept_bytes_ = total;
+    most_kept_ = std::move(pieces);
 }
 
 void window_app::draw(const scene* s) {

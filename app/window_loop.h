@@ -69,6 +69,8 @@ private:
     void report_ended_games();
 
     void draw(const scene* s);
+    /// Keeps the painter's pieces when they add up to more than ever before in the run.
+    void note_kept();
 
     void update_screen();
 
@@ -120,6 +122,9 @@ private:
     std::uint64_t frames_ = 0, draws_ = 0;
     int reported_games_ = 0;
     std::vector<double> frame_work_;
+    // The painter's pieces when it held the most (for --stats).
+    std::vector<scene_painter::kept_piece> most_kept_;
+    std::size_t most_kept_bytes_ = 0;
     renderer_choice choice_;
 
     table_announcer announcer_;

@@ -62,6 +62,42 @@ scene_painter::~scene_painter() {
     for (auto& [k, e] : labels_) out_.destroy_texture(e.id);
 }
 
+std::vector<scene_painter::kept_piece> scene_painter::kept() const {
+    const auto pixels = [](int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; };
+    kept_piece cards{"card pictures"}, sources{"card pictures' pixels for narrowing"}, flips{"narrowed flip pictures"};
+    kept_piece glow{"glow pieces on the felt"}, felt{"felt"}, shapes{"panel, button and mark shapes"}, labels{"label pictures"};
+    for (const auto& [k, e] : cards_) {
+        ++cards.count;
+        cards.bytes += pixels(e.picture.width(), e.picture.height());
+        if (!e.source.empty()) {
+            ++sources.count;
+            sources.bytes += pixels(e.source.width, e.source.height);
+        }
+    }
+    for (const auto& [k, e] : narrowed_) {
+        ++flips.count;
+        flips.bytes += pixels(e.picture.width(), e.picture.height());
+    }
+    for (const auto& [k, e] : lit_felt_) {
+        ++glow.count;
+        glow.bytes += pixels(e.width, e.height);
+    }
+    for (const texture_entry* e : {&felt_, &title_})
+        if (e->id) {
+            ++felt.count;
+            felt.bytes += pixels(e->width, e->height);
+        }
+    for (const auto& [k, e] : shapes_) {
+        ++shapes.count;
+        shapes.bytes += pixels(e.width, e.height);
+    }
+    for (const auto& [k, e] : labels_) {
+        ++labels.count;
+        labels.bytes += pixels(e.width, e.height);
+    }
+    return {cards, sources, flips, glow, felt, shapes, labels};
+}
+
 void scene_painter::draw_felt(vec2 out) {
     const int w = static_cast<int>(out.x), h = static_cast<int>(out.y);
     if (felt_.width != w || felt_.height != h) {

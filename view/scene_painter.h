@@ -42,6 +42,14 @@ public:
     /// seat's sizes. Without it they are made when first shown.
     void prepare_cards(vec2 screen);
 
+    /// What the painter keeps, piece by piece (for --stats): pictures and the bytes of their pixels.
+    struct kept_piece {
+        const char* what;
+        int count = 0;
+        std::size_t bytes = 0;
+    };
+    std::vector<kept_piece> kept() const;
+
     /// Card pictures made so far, for tests of the cache.
     int card_pictures_made() const { return card_pictures_made_; }
     int label_pictures_made() const { return label_pictures_made_; }

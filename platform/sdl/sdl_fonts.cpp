@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <sys/stat.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstring>
 
@@ -111,7 +114,14 @@ TTF_Font* ttf_fonts::face(int pixel_size, font_weight weight) const {
     auto it = faces_.find(key);
     if (it != faces_.end()) return it->second;
     const std::string& file = weight == font_weight::bold ? files_.bold : files_.regular;
+#ifdef __GLIBC__
+    const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+#endif
     TTF_Font* f = TTF_OpenFont(file.c_str(), pixel_size);
+#ifdef __GLIBC__
+    const std::size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+    if (after > before) face_bytes_ += after - before;
+#endif
     if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     faces_[key] = f;
     return f;

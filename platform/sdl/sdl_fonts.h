@@ -39,6 +39,10 @@ public:
     // text_metrics: label layout uses the regular face
     float advance(char32_t cp, int font_size) const override;
 
+    /// The faces open and the memory they took when opened (for --stats).
+    int faces_open() const { return static_cast<int>(faces_.size()); }
+    std::size_t face_bytes() const { return face_bytes_; }
+
 private:
     ttf_fonts() = default;
     TTF_Font* face(int pixel_size, font_weight weight) const;
@@ -46,6 +50,7 @@ private:
     font_files files_;
     mutable std::map<std::pair<int, int>, TTF_Font*> faces_;
     mutable std::unordered_map<std::uint64_t, float> advances_;
+    mutable std::size_t face_bytes_ = 0;
 };
 
 }  // namespace grumkin
