@@ -1,6 +1,9 @@
 #include "app/window_loop.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <time.h>
 
 #include <algorithm>
@@ -39,6 +42,10 @@ bool window_app::step() {
         prepare_next_ = false;
         const double started = wall();
         painter_.prepare_cards(screen_);
+#ifdef __GLIBC__
+        // Making the pictures left holes in the heap between the ones kept: they go back to the system.
+        malloc_trim(0);
+#endif
         if (const scene* current = engine::get().current_scene()) open_sound(*current);
         prepared_ = wall() - started;
         prepared_frame_ = frames_;

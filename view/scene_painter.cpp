@@ -22,6 +22,8 @@ constexpr color bars{8, 30, 16, 255};
 // Narrowed pictures of turning cards a frame may make: a few cards start turning at once in play,
 // and each picture costs a small share of a frame.
 constexpr int narrowed_per_frame = 12;
+// Full pictures made again for narrowing a frame may make: each costs about a millisecond.
+constexpr int sources_per_frame = 1;
 
 }  // namespace
 
@@ -69,10 +71,10 @@ std::vector<scene_painter::kept_piece> scene_painter::kept() const {
     for (const auto& [k, e] : cards_) {
         ++cards.count;
         cards.bytes += pixels(e.picture.width(), e.picture.height());
-        if (!e.source.empty()) {
-            ++sources.count;
-            sources.bytes += pixels(e.source.width, e.source.height);
-        }
+    }
+    for (const auto& [k, e] : sources_) {
+        ++sources.count;
+        sources.bytes += pixels(e.pixels.width, e.pixels.height);
     }
     for (const auto& [k, e] : narrowed_) {
         ++flips.count;
@@ -112,9 +114,9 @@ void scene_painter::draw_felt(vec2 out) {
 void scene_painter::forget_unused() {
     // Pictures of labels and shapes no longer shown (a scene left, a text changed) are let go.
     const std::uint64_t keep_after = draw_count_ > 2 ? draw_count_ - 2 : 0;
-    // A card's turn passes through its narrowed pictures in a few frames, and the next turn (of
-    // the same card, often) comes seconds later: they are kept a while.
-    const std::uint64_t keep_turns_after = draw_count_ > 120 ? draw_count_ - 120 : 0;
+    // A card's turn passes through its narrowed pictures in a few frames, there and back: they are
+    // kept for the rest of the turn, and a later turn makes them again.
+    const std::uint64_t keep_turns_after = draw_count_ > 40 ? draw_count_ - 40 : 0;
     // Drops the entries last drawn before `after`; `release` lets go of what an entry holds.
     const auto drop_older = [](auto& cache, std::uint64_t after, auto release) {
         for (auto it = cache.begin(); it != cache.end();) {
@@ -128,6 +130,8 @@ void scene_painter::forget_unused() {
     };
     const auto destroy = [this](const auto& e) { out_.destroy_texture(e.id); };
     drop_older(narrowed_, keep_turns_after, [](const auto&) {});
+    // A turn's narrowed pictures are all made within its first frames.
+    drop_older(sources_, draw_count_ > 30 ? draw_count_ - 30 : 0, [](const auto&) {});
     // The marked rows come back with every turn round the table.
     drop_older(lit_felt_, draw_count_ > 600 ? draw_count_ - 600 : 0, destroy);
     drop_older(shapes_, keep_after, destroy);
@@ -156,12 +160,20 @@ void scene_painter::forget_faces() {
             ++it;
         }
     }
+    for (auto it = sources_.begin(); it != sources_.end();) {
+        if (it->first.first > 0) {
+            it = sources_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     faces_look_ = face_setting::look;
 }
 
 void scene_painter::draw(const scene* s, vec2 screen) {
     ++draw_count_;
     narrowed_left_ = narrowed_per_frame;
+    sources_left_ = sources_per_frame;
     lit_this_frame_.clear();
     if (face_setting::look != faces_look_) forget_faces();
     const vec2 out = out_.output_size();

@@ -62,9 +62,14 @@ private:
     };
     struct card_entry {
         split_picture picture;
-        pixmap source;  // a full picture's pixels, which its narrowed pictures are made from
         std::uint64_t used = 0;
         int card_pixels = 0;  // the card width it was made for
+    };
+    // A full picture's pixels, which its narrowed pictures are made from: made again for a card
+    // that starts turning and kept only while it turns.
+    struct source_entry {
+        pixmap pixels;
+        std::uint64_t used = 0;
     };
     struct label_key {
         const label* owner;
@@ -93,7 +98,8 @@ private:
     const card_entry& card_picture(int number, int card_pixels);
     /// `full` (card `number`'s picture) narrowed to `level` twelfths of its width, for a card
     /// turning over: made once per level and kept a while, so that turning cards are copied, not
-    /// scaled, by the renderer. A frame makes a few at most; nullptr when this one has made its few.
+    /// scaled, by the renderer. A frame makes a few at most; nullptr when this one has made its few
+    /// (or could not make the full picture's pixels they come from).
     const card_entry* narrowed(int number, const card_entry& full, int level);
     const texture_entry& shape(int w, int h, color fill, bool rounded, bool outline, color outline_color, float radius);
     void forget_unused();
@@ -112,11 +118,14 @@ private:
     std::map<std::pair<int, int>, card_entry> cards_;
     // By card number, card width and twelfths of the width.
     std::map<std::tuple<int, int, int>, card_entry> narrowed_;
+    // By card number and card width.
+    std::map<std::pair<int, int>, source_entry> sources_;
     texture_entry title_;
     std::map<std::tuple<int, int, std::uint32_t, int, std::uint32_t, int>, texture_entry> shapes_;
     std::vector<std::pair<label_key, texture_entry>> labels_;
     int card_pictures_made_ = 0;
     int narrowed_left_ = 0;  // narrowed pictures this frame may still make
+    int sources_left_ = 0;  // full pictures' pixels this frame may still make for narrowing
     bool making_ = false;  // preparing: every size is made, none borrowed
     card_face_look faces_look_{};  // the look the kept face pictures were made in
     int label_pictures_made_ = 0;

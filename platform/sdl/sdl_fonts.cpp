@@ -104,27 +104,36 @@ std::unique_ptr<ttf_fonts> ttf_fonts::open(const font_files& files, std::string&
 }
 
 ttf_fonts::~ttf_fonts() {
-    for (auto& [key, f] : faces_) TTF_CloseFont(f);
+    for (auto& [key, f] : faces_)
+        if (f.font) TTF_CloseFont(f.font);
     if (TTF_WasInit()) TTF_Quit();
 }
 
 TTF_Font* ttf_fonts::face(int pixel_size, font_weight weight) const {
     if (pixel_size < 1) pixel_size = 1;
-    const auto key = std::make_pair(pixel_size, static_cast<int>(weight));
+    // One face per weight, set to the size asked for: a face of its own for every size would keep
+    // the font's tables once per size.
+    const int key = static_cast<int>(weight);
     auto it = faces_.find(key);
-    if (it != faces_.end()) return it->second;
-    const std::string& file = weight == font_weight::bold ? files_.bold : files_.regular;
+    if (it == faces_.end()) {
+        const std::string& file = weight == font_weight::bold ? files_.bold : files_.regular;
 #ifdef __GLIBC__
-    const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
 #endif
-    TTF_Font* f = TTF_OpenFont(file.c_str(), pixel_size);
+        TTF_Font* f = TTF_OpenFont(file.c_str(), pixel_size);
 #ifdef __GLIBC__
-    const std::size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
-    if (after > before) face_bytes_ += after - before;
+        const std::size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+        if (after > before) face_bytes_ += after - before;
 #endif
-    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    faces_[key] = f;
-    return f;
+        if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        it = faces_.emplace(key, face_at{f, pixel_size}).first;
+    }
+    face_at& at = it->second;
+    if (at.font && at.size != pixel_size) {
+        if (TTF_SetFontSize(at.font, pixel_size) != 0) return nullptr;
+        at.size = pixel_size;
+    }
+    return at.font;
 }
 
 pixmap ttf_fonts::render_line(std::string_view utf8, int pixel_size, font_weight weight) {

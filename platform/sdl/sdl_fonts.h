@@ -39,7 +39,8 @@ public:
     // text_metrics: label layout uses the regular face
     float advance(char32_t cp, int font_size) const override;
 
-    /// The faces open and the memory they took when opened (for --stats).
+    /// The faces open (one per weight, set to each size asked for) and the memory they took when
+    /// opened (for --stats).
     int faces_open() const { return static_cast<int>(faces_.size()); }
     std::size_t face_bytes() const { return face_bytes_; }
 
@@ -48,7 +49,12 @@ private:
     TTF_Font* face(int pixel_size, font_weight weight) const;
 
     font_files files_;
-    mutable std::map<std::pair<int, int>, TTF_Font*> faces_;
+    struct face_at {
+        TTF_Font* font = nullptr;
+        int size = 0;  // the pixel size it is set to
+    };
+    // By weight.
+    mutable std::map<int, face_at> faces_;
     mutable std::unordered_map<std::uint64_t, float> advances_;
     mutable std::size_t face_bytes_ = 0;
 };
