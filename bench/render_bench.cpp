@@ -16,6 +16,7 @@
 #include "platform/ui/screen.h"
 #include "scenes/game_scene.h"
 #include "table/seat_layout.h"
+#include "view/card_art.h"
 #include "view/scene_painter.h"
 
 // Frames of the window path on SDL's software renderer, offscreen: what one frame costs the CPU.
@@ -198,6 +199,23 @@ void BM_window_felt_only(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_window_felt_only)->Unit(benchmark::kMillisecond);
+
+// Making the pictures the painter keeps: the felt, a card's face, its pixels narrowed for a turn.
+void BM_card_art_felt(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(card_art::felt(1280, 720));
+}
+BENCHMARK(BM_card_art_felt)->Unit(benchmark::kMillisecond);
+
+void BM_card_art_face(benchmark::State& state) {
+    window_fixture f;
+    if (!f.ok()) {
+        state.SkipWithError("no offscreen window");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(card_art::face(n++ % card_state::card_count + 1, 79, *f.fonts));
+}
+BENCHMARK(BM_card_art_face)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace grumkin
