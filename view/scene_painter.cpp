@@ -7,9 +7,6 @@
 #include "platform/camera.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/draw_order.h"
-#include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/card_turn.h"
 #include "scenes/game_scene.h"
@@ -105,55 +102,13 @@ std::vector<scene_painter::kept_piece> scene_painter::kept() const {
 
 void scene_painter::draw_felt(vec2 out) {
     const int w = static_cast<int>(out.x), h = static_cast<int>(out.y);
-    const bool resized = felt_.width != w || felt_.height != h;
-    if (resized || felt_dim_ != dim_.r) {
-        // Under a panel's dim the felt is made with the dim in it, in place of the bright one: a
-        // tinted copy of the whole screen costs a frame about a millisecond, a plain copy a tenth.
+    if (felt_.width != w || felt_.height != h) {
         out_.destroy_texture(felt_.id);
-        pixmap p = card_art::felt(w, h);
-        if (dim_.r != 255)
-            for (color& c : p.pixels) c = dimmed(c);
-        felt_ = {out_.create_texture(p), w, h, 0};
-        felt_dim_ = dim_.r;
-    }
-    if (resized) {
+        felt_ = {out_.create_texture(card_art::felt(w, h)), w, h, 0};
         for (auto& [k, e] : lit_felt_) out_.destroy_texture(e.id);
         lit_felt_.clear();
     }
     out_.draw_texture(felt_.id, {0, 0, out.x, out.y});
-}
-
-color scene_painter::dimmed(color c) const {
-    const auto k = [&](std::uint8_t v) { return static_cast<std::uint8_t>((v * dim_.r + 127) / 255); };
-    return {k(c.r), k(c.g), k(c.b), c.a};
-}
-
-bool scene_painter::dims_as_tint(const game_object& o, float scale) const {
-    const auto* img = o.get_component<image>();
-    if (!img || !img->enabled()) return false;
-    const auto black = [](color c) { return c.a > 0 && c.r == 0 && c.g == 0 && c.b == 0; };
-    if (black(img->dim_behind())) return true;
-    const auto* r = o.get_component<rect_transform>();
-    if (!r || img->rounded() || img->outline() || !black(img->fill()) || img->fill().a == 255) return false;
-    const rect a = r->screen_rect();
-    const vec2 out = out_.output_size();
-    return a.x * scale <= 0.5f && a.y * scale <= 0.5f && (a.x + a.w) * scale >= out.x - 0.5f && (a.y + a.h) * scale >= out.y - 0.5f;
-}
-
-std::vector<color> scene_painter::dims_over(const std::vector<game_object*>& order, float scale, color& world) const {
-    // From the last drawn back to the first: each object is under the dims of those after it.
-    std::vector<color> tints(order.size(), colors::white);
-    int keep = 255;  // the share of light left, in 255ths
-    const auto tint = [](int k) { return color{static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k), 255}; };
-    for (std::size_t i = order.size(); i-- > 0;) {
-        tints[i] = tint(keep);
-        if (!order[i]->get_component<rect_transform>() || !dims_as_tint(*order[i], scale)) continue;
-        const auto* img = order[i]->get_component<image>();
-        const int a = img->dim_behind().a > 0 ? img->dim_behind().a : img->fill().a;
-        keep = (keep * (255 - a) + 127) / 255;
-    }
-    world = tint(keep);
-    return tints;
 }
 
 void scene_painter::forget_unused() {
@@ -223,14 +178,6 @@ void scene_painter::draw(const scene* s, vec2 screen) {
     if (face_setting::look != faces_look_) forget_faces();
     const vec2 out = out_.output_size();
     const float scale = screen.x > 0.0f ? out.x / screen.x : 1.0f;
-    std::vector<game_object*> order;
-    std::vector<color> tints;
-    dim_ = colors::white;
-    if (s) {
-        force_update_canvases();
-        order = draw_order(*s);
-        tints = dims_over(order, scale, dim_);
-    }
     // The felt covers the whole output, so no clear is needed under it.
     draw_felt(out);
     if (!s) {
@@ -249,16 +196,16 @@ void scene_painter::draw(const scene* s, vec2 screen) {
         draw_world(*s, *cam, screen, scale);
         // Bars where the screen is wider or narrower than the table allows.
         if (view.x > 0.0f) {
-            out_.fill_rect({0, 0, view.x * scale, out.y}, dimmed(bars));
-            out_.fill_rect({(view.x + view.w) * scale, 0, out.x - (view.x + view.w) * scale, out.y}, dimmed(bars));
+            out_.fill_rect({0, 0, view.x * scale, out.y}, bars);
+            out_.fill_rect({(view.x + view.w) * scale, 0, out.x - (view.x + view.w) * scale, out.y}, bars);
         }
         if (view.y > 0.0f) {
-            out_.fill_rect({0, 0, out.x, view.y * scale}, dimmed(bars));
-            out_.fill_rect({0, (view.y + view.h) * scale, out.x, out.y - (view.y + view.h) * scale}, dimmed(bars));
+            out_.fill_rect({0, 0, out.x, view.y * scale}, bars);
+            out_.fill_rect({0, (view.y + view.h) * scale, out.x, out.y - (view.y + view.h) * scale}, bars);
         }
     }
-    draw_ui(*s, order, tints, screen, scale);
-    dim_ = colors::white;
+    force_update_canvases();
+    draw_ui(*s, screen, scale);
     forget_unused();
 }
 

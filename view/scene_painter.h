@@ -92,15 +92,7 @@ private:
     bool draw_lit_felt(int x, int y, int w, int h, float radius, color fill, color edge);
     void draw_turn_marks(const scene& s, const camera& cam, vec2 screen, float scale);
     void draw_end_marks(const scene& s, vec2 screen, float scale);
-    void draw_ui(const scene& s, const std::vector<game_object*>& order, const std::vector<color>& tints, vec2 screen, float scale);
-    /// A panel's image whose dim is drawn as a tint of what lies under it: a black dim behind it,
-    /// or its own fill when that is a plain black see-through fill over the whole output.
-    bool dims_as_tint(const game_object& o, float scale) const;
-    /// For each object of `order`, the tint that stands for the dims of the panels drawn after it
-    /// (white where none is); `world` gets the tint of every dim.
-    std::vector<color> dims_over(const std::vector<game_object*>& order, float scale, color& world) const;
-    /// `c` with the tint of the dims over what is drawn now.
-    color dimmed(color c) const;
+    void draw_ui(const scene& s, vec2 screen, float scale);
     void draw_label(const label& l, const struct rect& area, float scale);
     /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use.
     const card_entry& card_picture(int number, int card_pixels);
@@ -119,13 +111,9 @@ private:
     std::uint64_t draw_count_ = 0;
 
     texture_entry felt_;
-    int felt_dim_ = 255;  // the dim made into the felt's picture (255: none)
     // The felt with a row's mark in it, by box, radius and colours.
     std::map<std::tuple<int, int, int, int, int, std::uint32_t, std::uint32_t>, texture_entry> lit_felt_;
     std::vector<rect> lit_this_frame_;
-    // The dims of the panels over what is drawn now, as a tint: a black dim over opaque pixels is
-    // the same as drawing them darker, which costs a frame far less than a blended full-screen fill.
-    color dim_ = colors::white;
     // By card number (0 the back) and size step.
     std::map<std::pair<int, int>, card_entry> cards_;
     // By card number, card width and twelfths of the width.

@@ -122,7 +122,7 @@ void split_picture::release() {
     core_ = top_ = bottom_ = left_ = right_ = 0;
 }
 
-void split_picture::draw(float x, float y, float drawn_width, color tint) const {
+void split_picture::draw(float x, float y, float drawn_width) const {
     if (!out_ || drawn_width <= 0.0f) return;
     // The columns between the pieces, on whole pixels, so that narrowed pieces still meet.
     const float k = drawn_width / static_cast<float>(width_);
@@ -130,7 +130,7 @@ void split_picture::draw(float x, float y, float drawn_width, color tint) const 
     const float right_edge = x + drawn_width;
     const float mid_y = y + static_cast<float>(y0_), mid_h = static_cast<float>(y1_ - y0_);
     const auto piece = [&](texture_id t, float px, float py, float w, float h) {
-        if (t && w > 0.0f && h > 0.0f) out_->draw_texture(t, {px, py, w, h}, tint);
+        if (t && w > 0.0f && h > 0.0f) out_->draw_texture(t, {px, py, w, h});
     };
     piece(top_, x, y, drawn_width, static_cast<float>(y0_));
     piece(left_, x, mid_y, c0 - x, mid_h);

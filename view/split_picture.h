@@ -23,8 +23,8 @@ public:
     int height() const { return height_; }
 
     /// Drawn with its top-left corner at the whole pixel (x, y), `drawn_width` whole pixels wide
-    /// (its own width, or less for a card turning: the renderer then narrows it), tinted.
-    void draw(float x, float y, float drawn_width, color tint = colors::white) const;
+    /// (its own width, or less for a card turning: the renderer then narrows it).
+    void draw(float x, float y, float drawn_width) const;
 
     /// The opaque middle's bounds, for tests: [x0, x1) x [y0, y1), empty if it has none.
     int core_x0() const { return x0_; }

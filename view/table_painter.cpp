@@ -120,7 +120,7 @@ void scene_painter::draw_row_mark(const camera& cam, int seat, vec2 screen, floa
     // copies it rather than blending a see-through picture over it.
     if (on_felt && draw_lit_felt(static_cast<int>(x0), static_cast<int>(y0), w, h, radius, fill, edge)) return;
     const texture_entry& mark = shape(w, h, fill, true, true, edge, radius);
-    out_.draw_texture(mark.id, {x0, y0, static_cast<float>(w), static_cast<float>(h)}, dim_);
+    out_.draw_texture(mark.id, {x0, y0, static_cast<float>(w), static_cast<float>(h)});
 }
 
 bool scene_painter::draw_lit_felt(int x, int y, int w, int h, float radius, color fill, color edge) {
@@ -142,7 +142,7 @@ bool scene_painter::draw_lit_felt(int x, int y, int w, int h, float radius, colo
         e = {out_.create_texture(p), p.width, p.height, 0};
     }
     e.used = draw_count_;
-    out_.draw_texture(e.id, box, dim_);
+    out_.draw_texture(e.id, box);
     return true;
 }
 
@@ -209,7 +209,7 @@ void scene_painter::draw_card(const game_object& card, const camera& cam, vec2 s
     const float x = std::round(centre->point.x * scale - drawn * 0.5f);
     const float y = std::round(centre->point.y * scale - h * 0.5f);
     if (x > out.x || y > out.y || x + drawn < 0 || y + h < 0) return;
-    t->picture.draw(x, y, drawn, dim_);
+    t->picture.draw(x, y, drawn);
 }
 
 }  // namespace grumkin

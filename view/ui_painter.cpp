@@ -122,35 +122,32 @@ void scene_painter::draw_label(const label& l, const rect& area, float scale) {
     float y = ay + (ah - h) * 0.5f;
     if (l.vertical_alignment() == vertical_align::top) y = ay;
     if (l.vertical_alignment() == vertical_align::bottom) y = ay + ah - h;
-    out_.draw_texture(entry->id, {std::round(x), std::round(y), w, h}, dimmed(l.text_color()));
+    out_.draw_texture(entry->id, {std::round(x), std::round(y), w, h}, l.text_color());
 }
 
-void scene_painter::draw_ui(const scene& s, const std::vector<game_object*>& order, const std::vector<color>& tints,
-                            vec2 screen, float scale) {
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        game_object* o = order[i];
+void scene_painter::draw_ui(const scene& s, vec2 screen, float scale) {
+    for (game_object* o : draw_order(s)) {
         const auto* r = o->get_component<rect_transform>();
         if (!r) continue;
-        dim_ = tints[i];
-        const bool tinted_dim = dims_as_tint(*o, scale);
         const rect area = r->screen_rect();
         const auto* c = o->get_component<control>();
         const bool pressed = c && c->pressed();
         if (const auto* img = o->get_component<image>(); img && img->enabled()) {
-            // A black dim was drawn as the tint of everything under it; another colour is blended over it.
-            if (img->dim_behind().a > 0 && !tinted_dim)
-                out_.fill_rect({0, 0, out_.output_size().x, out_.output_size().y}, dimmed(img->dim_behind()));
+            if (img->dim_behind().a > 0) out_.dim_rect({0, 0, out_.output_size().x, out_.output_size().y}, img->dim_behind());
             const int w = static_cast<int>(std::lround(area.w * scale)), h = static_cast<int>(std::lround(area.h * scale));
-            const bool own_fill_tinted = tinted_dim && img->dim_behind().a == 0;
-            if (w > 0 && h > 0 && !own_fill_tinted) {
+            if (w > 0 && h > 0) {
                 const color fill = pressed ? darker(img->fill(), 0.72f) : img->fill();
                 if (!img->rounded() && !img->outline()) {
-                    out_.fill_rect({area.x * scale, area.y * scale, area.w * scale, area.h * scale}, dimmed(fill));
+                    // A large see-through black (the result's veil) is a dim too.
+                    const bool veil = fill.r == 0 && fill.g == 0 && fill.b == 0 && fill.a < 255 && w * h >= 65536;
+                    const rect box{area.x * scale, area.y * scale, area.w * scale, area.h * scale};
+                    if (veil) out_.dim_rect(box, fill);
+                    else out_.fill_rect(box, fill);
                 } else {
                     const float radius = std::min(14.0f * scale, std::min(w, h) * 0.5f);
                     const texture_entry& e = shape(w, h, fill, img->rounded(), img->outline(), img->outline_color(), radius);
                     out_.draw_texture(e.id, {std::round(area.x * scale), std::round(area.y * scale), static_cast<float>(w),
-                                             static_cast<float>(h)}, dim_);
+                                             static_cast<float>(h)});
                 }
             }
         }
@@ -164,7 +161,7 @@ void scene_painter::draw_ui(const scene& s, const std::vector<game_object*>& ord
             const int ps = static_cast<int>(std::lround(side * scale));
             const texture_entry& box = shape(ps, ps, t->isOn() ? toggle_on : toggle_off, true, true,
                                              pressed ? colors::black : toggle_edge, ps * 0.2f);
-            out_.draw_texture(box.id, {std::round(bx * scale), std::round(by * scale), static_cast<float>(ps), static_cast<float>(ps)}, dim_);
+            out_.draw_texture(box.id, {std::round(bx * scale), std::round(by * scale), static_cast<float>(ps), static_cast<float>(ps)});
             if (t->isOn()) {
                 const int px = std::max(1, static_cast<int>(side * 0.8f * scale));
                 const label_key key{nullptr, "\u2714", px, 0};
@@ -180,7 +177,7 @@ void scene_painter::draw_ui(const scene& s, const std::vector<game_object*>& ord
                 out_.draw_texture(mark->id,
                                   {std::round(bx * scale + (ps - mark->width) * 0.5f), std::round(by * scale + (ps - mark->height) * 0.5f),
                                    static_cast<float>(mark->width), static_cast<float>(mark->height)},
-                                  dimmed(colors::white));
+                                  colors::white);
             }
         }
         if (const auto* l = o->get_component<label>()) draw_label(*l, caption, scale);

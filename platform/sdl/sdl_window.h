@@ -66,6 +66,7 @@ public:
     void destroy_texture(texture_id id) override;
     void clear(color c) override;
     void fill_rect(const rect& r, color c) override;
+    void dim_rect(const rect& r, color c) override;
     void draw_texture(texture_id id, const rect& target, color tint) override;
     void draw_triangles(texture_id id, const std::vector<screen_vertex>& vertices) override;
     void present() override;
