@@ -95,6 +95,11 @@ bool window_app::step() {
     quiet_ = changed ? 0 : quiet_ + 1;
     if (changed) frame_work_.push_back(wall() - work_start);
     if (changed && options_.stats) note_kept();
+#ifdef __GLIBC__
+    // The painter makes and lets go of pictures all through a game (faces, a turn's narrowed pictures,
+    // glows); the holes they leave in the heap go back to the system every few seconds of drawing.
+    if (changed && draws_ % 240 == 0) malloc_trim(0);
+#endif
 
     if (bot_ && s && quiet_ >= 1 && !autoplay_step(*s)) return false;
     if (options_.quit_after_frames && frames_ >= *options_.quit_after_frames) return false;

@@ -53,6 +53,7 @@ struct window_fixture {
         platform.eng().load_scene(game_scene_names::scene);
         platform.step(240);  // dealt, glides over
         painter->prepare_cards(screen);  // as the game does before play
+        painter->draw(&platform.current(), screen);  // the faces shown, made as the deal shows them
     }
     ~window_fixture() {
         platform.eng().reset();
@@ -216,6 +217,21 @@ void BM_card_art_face(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(card_art::face(n++ % card_state::card_count + 1, 79, *f.fonts));
 }
 BENCHMARK(BM_card_art_face)->Unit(benchmark::kMillisecond);
+
+// The table's card pictures made ahead of play by a new painter, as at the menu's first frame.
+void BM_prepare_cards(benchmark::State& state) {
+    window_fixture f;
+    if (!f.ok()) {
+        state.SkipWithError("no offscreen window");
+        return;
+    }
+    for (auto _ : state) {
+        scene_painter painter(*f.window, *f.fonts);
+        painter.prepare_cards(f.screen);
+        state.counters["pictures"] = painter.card_pictures_made();
+    }
+}
+BENCHMARK(BM_prepare_cards)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace grumkin

@@ -130,6 +130,8 @@ void scene_painter::forget_unused() {
     };
     const auto destroy = [this](const auto& e) { out_.destroy_texture(e.id); };
     drop_older(narrowed_, keep_turns_after, [](const auto&) {});
+    // A face paired away, or at a size a glide passed through, is not shown again soon.
+    drop_older(cards_, draw_count_ > 600 ? draw_count_ - 600 : 0, [](const auto&) {});
     // A turn's narrowed pictures are all made within its first frames.
     drop_older(sources_, draw_count_ > 30 ? draw_count_ - 30 : 0, [](const auto&) {});
     // The marked rows come back with every turn round the table.

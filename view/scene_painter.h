@@ -37,9 +37,9 @@ public:
     /// A summary of everything `draw` would show now: equal values mean an equal picture.
     std::uint64_t picture_signature(const scene* s, vec2 screen) const;
 
-    /// Makes ahead of play the card pictures the game scene's table will show on a screen of
-    /// `screen` points: every face at the sizes of row "a" and the pairing spots, the back at every
-    /// seat's sizes. Without it they are made when first shown.
+    /// Makes ahead of play the card pictures the game scene's table will always show on a screen of
+    /// `screen` points: the back at every seat's sizes. Faces are made when first shown, and a
+    /// picture not drawn for ten seconds of frames goes.
     void prepare_cards(vec2 screen);
 
     /// What the painter keeps, piece by piece (for --stats): pictures and the bytes of their pixels.

@@ -97,13 +97,10 @@ void scene_painter::prepare_cards(vec2 screen) {
         const auto r = cam.project(p + vec3{card_size.x * 0.5f, 0, 0}, screen);
         return l && r ? static_cast<int>(std::lround(std::fabs(r->point.x - l->point.x) * scale)) : 0;
     };
+    // Only the back, at every seat's sizes: it is on the table all the time. A face is made when it
+    // is first shown (about a tenth of a millisecond), so only the faces on the table are kept.
     for (int seat = 0; seat < 4; ++seat)
         for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) card_picture(0, width_at(*seat_layout::slot_point(seat, slot)));
-    // Faces at the size of row "a"'s middle and of the spots; the rest of the row borrows them.
-    for (const vec3 p : {*seat_layout::slot_point(0, 7), *seat_layout::spot_point("pair_a")}) {
-        const int w = width_at(p);
-        for (int n = 1; n <= card_state::card_count; ++n) card_picture(n, w);
-    }
     making_ = false;
 }
 
