@@ -40,6 +40,12 @@ std::unique_ptr<window_app> open_app(const window_run_options& options) {
     wo.height = options.height;
     wo.headless = options.headless;
 #ifndef __EMSCRIPTEN__
+    // The game takes no typed text, so SDL's input method over the session bus has nothing to do;
+    // where no session bus is named, libdbus would start dbus-launch (a process of the game's
+    // own, while the window opens) to look for one.
+    // Put back once the window is open, for the programs the game starts (the store's browser).
+    const bool no_bus = !options.headless && !std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (no_bus) ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     wo.software = options.software;
     // What the machine has is read from the kernel's DRM nodes and the display server's extensions:
     // nothing loads a GL driver to learn that it would draw on the CPU.
@@ -50,6 +56,9 @@ std::unique_ptr<window_app> open_app(const window_run_options& options) {
     if (options.software && !options.headless) choice = choose_renderer(true, nullptr, {}, direct_rendering::unknown);
 #endif
     auto window = sdl_window::open(wo, error);
+#ifndef __EMSCRIPTEN__
+    if (no_bus) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+#endif
     if (!window) {
         std::fprintf(stderr, "grumkin: %s%s\n", error.c_str(),
                      options.headless ? "" : " (without a display, try --headless)");

@@ -114,8 +114,8 @@ void scene_painter::draw_felt(vec2 out) {
 void scene_painter::forget_unused() {
     // Pictures of labels and shapes no longer shown (a scene left, a text changed) are let go.
     const std::uint64_t keep_after = draw_count_ > 2 ? draw_count_ - 2 : 0;
-    // A card's turn passes through its narrowed pictures in a few frames, there and back: they are
-    // kept for the rest of the turn, and a later turn makes them again.
+    // A card's turn shows each of its narrowed pictures in a frame or two, and a card often turns
+    // again soon (drawn, then laid in its row): they are kept a little longer than a turn.
     const std::uint64_t keep_turns_after = draw_count_ > 40 ? draw_count_ - 40 : 0;
     // Drops the entries last drawn before `after`; `release` lets go of what an entry holds.
     const auto drop_older = [](auto& cache, std::uint64_t after, auto release) {
@@ -131,11 +131,12 @@ void scene_painter::forget_unused() {
     const auto destroy = [this](const auto& e) { out_.destroy_texture(e.id); };
     drop_older(narrowed_, keep_turns_after, [](const auto&) {});
     // A face paired away, or at a size a glide passed through, is not shown again soon.
-    drop_older(cards_, draw_count_ > 600 ? draw_count_ - 600 : 0, [](const auto&) {});
+    drop_older(cards_, draw_count_ > 240 ? draw_count_ - 240 : 0, [](const auto&) {});
     // A turn's narrowed pictures are all made within its first frames.
     drop_older(sources_, draw_count_ > 30 ? draw_count_ - 30 : 0, [](const auto&) {});
-    // The marked rows come back with every turn round the table.
-    drop_older(lit_felt_, draw_count_ > 600 ? draw_count_ - 600 : 0, destroy);
+    // A frame shows two glows at most; one of a row the turn has left is made again (about half a
+    // millisecond) when the turn comes back.
+    drop_older(lit_felt_, draw_count_ > 30 ? draw_count_ - 30 : 0, destroy);
     drop_older(shapes_, keep_after, destroy);
     labels_.erase(std::remove_if(labels_.begin(), labels_.end(),
                                  [&](auto& entry) {

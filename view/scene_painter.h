@@ -39,7 +39,7 @@ public:
 
     /// Makes ahead of play the card pictures the game scene's table will always show on a screen of
     /// `screen` points: the back at every seat's sizes. Faces are made when first shown, and a
-    /// picture not drawn for ten seconds of frames goes.
+    /// picture not drawn for four seconds of frames goes.
     void prepare_cards(vec2 screen);
 
     /// What the painter keeps, piece by piece (for --stats): pictures and the bytes of their pixels.

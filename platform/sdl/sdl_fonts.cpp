@@ -55,13 +55,20 @@ std::string fontconfig_match(const char* pattern_text) {
 }
 #endif
 
+/// True once fontconfig was started, so that its configuration is let go again.
+bool fontconfig_started = false;
+
 std::string find_face(const char* fontconfig_pattern, const char* debian_path) {
+    // Debian's path first: a stat, where starting fontconfig reads its whole configuration (a few
+    // milliseconds before the first frame). The face's Arabic forms are checked when it is opened.
+    if (readable_file(debian_path)) return debian_path;
 #ifdef GRUMKIN_HAVE_FONTCONFIG
+    fontconfig_started = true;
     if (std::string f = fontconfig_match(fontconfig_pattern); readable_file(f)) return f;
 #else
     (void)fontconfig_pattern;
 #endif
-    return readable_file(debian_path) ? debian_path : std::string();
+    return {};
 }
 
 }  // namespace
@@ -72,7 +79,8 @@ std::optional<font_files> find_game_fonts(std::string& error) {
     f.bold = find_face("DejaVu Sans:style=Bold", debian_bold);
 #ifdef GRUMKIN_HAVE_FONTCONFIG
     // Only the paths are kept; fontconfig's configuration and caches go.
-    FcFini();
+    if (fontconfig_started) FcFini();
+    fontconfig_started = false;
 #endif
     if (f.regular.empty()) {
         error = std::string("no font for the Arabic labels: DejaVu Sans was not found through fontconfig nor at ") +

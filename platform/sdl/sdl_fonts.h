@@ -19,8 +19,8 @@ struct font_files {
     std::string bold;
 };
 
-/// DejaVu Sans through fontconfig (where the build has it), else at Debian's path
-/// (fonts-dejavu-core). nullopt, with `error` saying what is missing and how to get it, when neither
+/// DejaVu Sans at Debian's path (fonts-dejavu-core), else through fontconfig (where the build has
+/// it). nullopt, with `error` saying what is missing and how to get it, when neither
 /// gives a face with the Arabic presentation forms.
 std::optional<font_files> find_game_fonts(std::string& error);
 
