@@ -134,9 +134,9 @@ void scene_painter::forget_unused() {
     drop_older(cards_, draw_count_ > 240 ? draw_count_ - 240 : 0, [](const auto&) {});
     // A turn's narrowed pictures are all made within its first frames.
     drop_older(sources_, draw_count_ > 30 ? draw_count_ - 30 : 0, [](const auto&) {});
-    // A frame shows two glows at most; one of a row the turn has left is made again (about half a
-    // millisecond) when the turn comes back.
-    drop_older(lit_felt_, draw_count_ > 30 ? draw_count_ - 30 : 0, destroy);
+    // The marked rows come back with every turn round the table, and making a glow again costs a
+    // frame a few milliseconds.
+    drop_older(lit_felt_, draw_count_ > 600 ? draw_count_ - 600 : 0, destroy);
     drop_older(shapes_, keep_after, destroy);
     labels_.erase(std::remove_if(labels_.begin(), labels_.end(),
                                  [&](auto& entry) {
