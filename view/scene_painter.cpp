@@ -133,7 +133,7 @@ void scene_painter::forget_unused() {
     // A face paired away, or at a size a glide passed through, is not shown again soon.
     drop_older(cards_, draw_count_ > 240 ? draw_count_ - 240 : 0, [](const auto&) {});
     // A turn's narrowed pictures are all made within its first frames.
-    drop_older(sources_, draw_count_ > 30 ? draw_count_ - 30 : 0, [](const auto&) {});
+    drop_older(sources_, draw_count_ > 20 ? draw_count_ - 20 : 0, [](const auto&) {});
     // The marked rows come back with every turn round the table, and making a glow again costs a
     // frame a few milliseconds.
     drop_older(lit_felt_, draw_count_ > 600 ? draw_count_ - 600 : 0, destroy);
@@ -192,6 +192,11 @@ void scene_painter::draw(const scene* s, vec2 screen) {
                                       static_cast<float>(title_.width), static_cast<float>(title_.height)},
                           {250, 245, 232, 255});
         return;
+    }
+    if (title_.id) {
+        // The first picture's title is not shown again once a scene is up.
+        out_.destroy_texture(title_.id);
+        title_ = {};
     }
     if (const camera* cam = camera::main(*s)) {
         const rect view = cam->viewport(screen);
