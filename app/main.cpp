@@ -24,7 +24,6 @@
 #include "platform/house_ads/house_ads.h"
 #include "platform/memory_kv_store.h"
 #include "platform/prefs.h"
-#include "platform/sdl/gl_renderer_lookup.h"
 #include "platform/shaper.h"
 #include "platform/engine.h"
 #include "scenes/game_scene.h"
@@ -221,12 +220,6 @@ int simulate(const options& o, std::unique_ptr<house_ads>& house) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The window's renderer choice asks a child of the game for the display's GL renderer string.
-    if (argc == 2 && std::strcmp(argv[1], "--gl-renderer") == 0) {
-        const auto renderer = read_gl_renderer_string();
-        if (renderer) std::printf("%s\n", renderer->c_str());
-        return renderer ? 0 : 1;
-    }
     auto o = parse(argc, argv);
     if (!o) return 2;
     curl_http_scope http_client;
@@ -248,7 +241,8 @@ int main(int argc, char** argv) {
     // A simulation keeps its loss record in memory unless told where: it must not add its games
     // to the player's own record.
     prefs_scope store(o->simulate && !o->data_dir ? std::make_unique<memory_kv_store>() : open_game_store(o->data_dir));
-    if (const std::string dir = resolve_data_dir(o->data_dir); !dir.empty()) o->window.renderer_memory = dir + "/gl-renderer.txt";
+    // Earlier versions kept the display's GL renderer string there; the renderer is now chosen without it.
+    if (const std::string dir = resolve_data_dir(o->data_dir); !dir.empty()) std::remove((dir + "/gl-renderer.txt").c_str());
     // Spoken announcements where the desktop runs speech-dispatcher; headless runs stay silent.
     std::unique_ptr<speech_dispatcher> speech;
     if (!o->simulate && !o->window.headless) {

@@ -27,27 +27,8 @@ namespace {
 std::unique_ptr<window_app> open_app(const window_run_options& options) {
     std::string error;
     renderer_choice choice{true, "headless: SDL's offscreen driver"};
-    bool look_again = false;
 #ifdef __EMSCRIPTEN__
     choice = {false, "the browser's WebGL"};
-#else
-    const char* driver = std::getenv("SDL_RENDER_DRIVER");
-    const bool overridden = options.software || (driver && *driver);
-    if (!options.headless) choice = choose_renderer(options.software, driver, std::nullopt);
-    if (!options.headless && !overridden) {
-        const auto kept = options.renderer_memory.empty() ? std::nullopt
-                                                          : read_remembered_gl_renderer(options.renderer_memory, display_name());
-        if (kept) {
-            choice = choose_renderer(false, nullptr, kept->renderer.empty() ? std::nullopt : std::optional(kept->renderer));
-            choice.reason += " (kept from an earlier start)";
-            look_again = !kept->fresh;
-        } else {
-            // Finding the string costs as much as the whole start (the GL driver loads): this start
-            // takes the renderer that is fast everywhere, and the string is looked up for the next.
-            choice = {true, "no GL renderer string kept yet (looked up for the next start)"};
-            look_again = true;
-        }
-    }
 #endif
     const auto files = find_game_fonts(error);
     if (!files) {
@@ -58,8 +39,26 @@ std::unique_ptr<window_app> open_app(const window_run_options& options) {
     wo.width = options.width;
     wo.height = options.height;
     wo.headless = options.headless;
-    wo.software = choice.software;
+#ifndef __EMSCRIPTEN__
+    // The game takes no typed text, so SDL's input method over the session bus has nothing to do;
+    // where no session bus is named, libdbus would start dbus-launch (a process of the game's
+    // own, while the window opens) to look for one.
+    // Put back once the window is open, for the programs the game starts (the store's browser).
+    const bool no_bus = !options.headless && !std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (no_bus) ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    wo.software = options.software;
+    // What the machine has is read from the kernel's DRM nodes and the display server's extensions:
+    // nothing loads a GL driver to learn that it would draw on the CPU.
+    wo.software_for = [&](direct_rendering display) {
+        choice = choose_renderer(options.software, std::getenv("SDL_RENDER_DRIVER"), find_render_nodes(options.drm_root), display);
+        return choice.software;
+    };
+    if (options.software && !options.headless) choice = choose_renderer(true, nullptr, {}, direct_rendering::unknown);
+#endif
     auto window = sdl_window::open(wo, error);
+#ifndef __EMSCRIPTEN__
+    if (no_bus) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+#endif
     if (!window) {
         std::fprintf(stderr, "grumkin: %s%s\n", error.c_str(),
                      options.headless ? "" : " (without a display, try --headless)");
@@ -73,7 +72,7 @@ std::unique_ptr<window_app> open_app(const window_run_options& options) {
     set_text_metrics(fonts.get());
     if (options.seed) engine::get().random().seed_with(*options.seed);
     register_game_scenes();
-    auto app = std::make_unique<window_app>(options, std::move(window), std::move(fonts), choice, look_again);
+    auto app = std::make_unique<window_app>(options, std::move(window), std::move(fonts), choice);
     app->begin();
     return app;
 }

@@ -27,8 +27,8 @@ struct window_run_options {
     std::optional<std::uint64_t> quit_after_frames;
     /// Prints start-up and frame figures on exit.
     bool stats = false;
-    /// Where the display's GL renderer string is kept between runs; empty: looked up on every start.
-    std::string renderer_memory;
+    /// Where the kernel lists the DRM devices, whose render nodes tell a GPU from none.
+    std::string drm_root = "/sys/class/drm";
     /// The autoplay bot plays with keys alone (arrows, Tab, Enter), through the keyboard focus.
     bool keys = false;
     /// Writes every announcement (what a screen reader would say) to standard output, a line each.

@@ -1,6 +1,9 @@
 #include "app/window_loop.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <time.h>
 
 #include <algorithm>
@@ -15,11 +18,6 @@
 #include "view/sound_design.h"
 
 namespace grumkin {
-
-std::string display_name() {
-    const char* d = std::getenv("DISPLAY");
-    return d ? d : "";
-}
 
 void window_app::begin() {
     update_screen();
@@ -46,6 +44,10 @@ bool window_app::step() {
         if (options_.after_first_frame) options_.after_first_frame();
         const double started = wall();
         painter_.prepare_cards(screen_);
+#ifdef __GLIBC__
+        // Making the pictures left holes in the heap between the ones kept: they go back to the system.
+        malloc_trim(0);
+#endif
         if (const scene* current = engine::get().current_scene()) open_sound(*current);
         prepared_ = wall() - started;
         prepared_frame_ = frames_;
@@ -93,11 +95,16 @@ bool window_app::step() {
             prepare_next_ = true;
         }
     }
-    look_at_gl_renderer_again();
     if (changed && bot_ && s && !options_.screenshots.empty())
         if (const auto shot = bot_->moving_moment(*s)) screenshot(*s, *shot);
     quiet_ = changed ? 0 : quiet_ + 1;
     if (changed) frame_work_.push_back(wall() - work_start);
+    if (changed && options_.stats) note_kept();
+#ifdef __GLIBC__
+    // The painter makes and lets go of pictures all through a game (faces, a turn's narrowed pictures,
+    // glows); the holes they leave in the heap go back to the system every few seconds of drawing.
+    if (changed && draws_ % 240 == 0) malloc_trim(0);
+#endif
 
     if (bot_ && s && quiet_ >= 1 && !autoplay_step(*s)) return false;
     if (options_.quit_after_frames && frames_ >= *options_.quit_after_frames) return false;
@@ -131,12 +138,6 @@ void window_app::wait() {
 }
 
 int window_app::finish() {
-#ifndef __EMSCRIPTEN__
-    // A short run still keeps what its lookup found.
-    if (lookup_ && lookup_->wait(1000))
-        remember_gl_renderer(options_.renderer_memory, display_name(), lookup_->result().value_or(""));
-    lookup_.reset();
-#endif
     int status = 0;
     if (bot_ && options_.autoplay) {
         std::printf("autoplay: %d of %d games ended\n", bot_->games_ended(), options_.games);
@@ -164,19 +165,13 @@ void window_app::open_sound(const scene& s) {
     play_again_on_start_sources(s);
 }
 
-void window_app::look_at_gl_renderer_again() {
-    if (look_again_ && first_menu_ >= 0 && !options_.renderer_memory.empty()) {
-        look_again_ = false;
-#ifndef __EMSCRIPTEN__
-        lookup_ = gl_renderer_lookup::start("/proc/self/exe");
-#endif
-    }
-#ifndef __EMSCRIPTEN__
-    if (lookup_ && lookup_->poll()) {
-        remember_gl_renderer(options_.renderer_memory, display_name(), lookup_->result().value_or(""));
-        lookup_.reset();
-    }
-#endif
+void window_app::note_kept() {
+    auto pieces = painter_.kept();
+    std::size_t total = 0;
+    for (const auto& p : pieces) total += p.bytes;
+    if (total <= most_kept_bytes_) return;
+    most_kept_bytes_ = total;
+    most_kept_ = std::move(pieces);
 }
 
 void window_app::draw(const scene* s) {

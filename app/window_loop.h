@@ -12,7 +12,6 @@
 
 #include "app/window_app.h"
 #include "platform/announce.h"
-#include "platform/sdl/gl_renderer_lookup.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sdl_fonts.h"
 #include "platform/sdl/sdl_audio.h"
@@ -25,18 +24,15 @@
 
 namespace grumkin {
 
-/// The display the window opens on ($DISPLAY), which the kept GL renderer string belongs to.
-std::string display_name();
-
 /// One program run in the window: input, a frame of the engine, the picture when it changed, the
 /// autoplay bot, and the pacing between iterations. `step` is one iteration, so a browser can call
 /// it from its own frame callback; `wait` is the native pacing between two.
 class window_app final : public window_steps {
 public:
     window_app(const window_run_options& o, std::unique_ptr<sdl_window> w, std::unique_ptr<ttf_fonts> f,
-               renderer_choice choice, bool look_again)
+               renderer_choice choice)
         : options_(o), window_(std::move(w)), fonts_(std::move(f)), painter_(*window_, *fonts_),
-          virtual_clock_(o.headless && o.autoplay), choice_(std::move(choice)), look_again_(look_again) {
+          virtual_clock_(o.headless && o.autoplay), choice_(std::move(choice)) {
         if (o.autoplay) bot_ = std::make_unique<autoplay_bot>(o.seed ? *o.seed ^ 0x5eed5eedull : 7, o.games, !o.screenshots.empty());
         if (o.start_game) bot_ = std::make_unique<autoplay_bot>(autoplay_bot::starter());
         start_ = last_frame_ = now();
@@ -72,11 +68,9 @@ private:
     /// One line for each game the bot has seen end since the last report.
     void report_ended_games();
 
-    /// The display's GL renderer string, when none is kept or the one kept is older than a day
-    /// (a new GPU or driver is then found), is looked up once the menu is up, for the next start.
-    void look_at_gl_renderer_again();
-
     void draw(const scene* s);
+    /// Keeps the painter's pieces when they add up to more than ever before in the run.
+    void note_kept();
 
     void update_screen();
 
@@ -132,9 +126,10 @@ private:
     std::uint64_t frames_ = 0, draws_ = 0;
     int reported_games_ = 0;
     std::vector<double> frame_work_;
+    // The painter's pieces when it held the most (for --stats).
+    std::vector<scene_painter::kept_piece> most_kept_;
+    std::size_t most_kept_bytes_ = 0;
     renderer_choice choice_;
-    bool look_again_ = false;
-    std::unique_ptr<gl_renderer_lookup> lookup_;
 
     table_announcer announcer_;
     struct stdout_announcements final : announcement_sink {

@@ -129,6 +129,22 @@ void window_app::print_stats() {
                 static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(draws_), pct(0.5) * 1000.0,
                 pct(0.99) * 1000.0, static_cast<double>(u.ru_maxrss) / 1024.0);
     // Between two frames of an awake loop (its idle sleeps left out): a frame held by work shows here.
+    // What the painter and the fonts keep, at the most the painter held during the run and at its end.
+    const auto kept_line = [](const char* when, const std::vector<scene_painter::kept_piece>& pieces) {
+        std::size_t total = 0;
+        std::string line;
+        for (const auto& p : pieces) {
+            total += p.bytes;
+            char piece[160];
+            std::snprintf(piece, sizeof piece, "; %s %d, %.2f MB", p.what, p.count, static_cast<double>(p.bytes) / (1024.0 * 1024.0));
+            line += piece;
+        }
+        std::printf("kept pictures %s %.2f MB%s\n", when, static_cast<double>(total) / (1024.0 * 1024.0), line.c_str());
+    };
+    kept_line("at most", most_kept_);
+    kept_line("at the end", painter_.kept());
+    std::printf("fonts: %d faces open, %.2f MB when opened\n", fonts_->faces_open(),
+                static_cast<double>(fonts_->face_bytes()) / (1024.0 * 1024.0));
     std::printf("longest gap between frames %.1f ms, %.1f ms after the card pictures were made\n",
                 longest_gap_ * 1000.0, longest_gap_in_play_ * 1000.0);
     std::printf("shared libraries mapped: %d at the first menu frame, %d at the end\n", libraries_at_first_menu_,

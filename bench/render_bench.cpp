@@ -16,6 +16,7 @@
 #include "platform/ui/screen.h"
 #include "scenes/game_scene.h"
 #include "table/seat_layout.h"
+#include "view/card_art.h"
 #include "view/scene_painter.h"
 
 // Frames of the window path on SDL's software renderer, offscreen: what one frame costs the CPU.
@@ -52,6 +53,7 @@ struct window_fixture {
         platform.eng().load_scene(game_scene_names::scene);
         platform.step(240);  // dealt, glides over
         painter->prepare_cards(screen);  // as the game does before play
+        painter->draw(&platform.current(), screen);  // the faces shown, made as the deal shows them
     }
     ~window_fixture() {
         platform.eng().reset();
@@ -137,6 +139,40 @@ void BM_window_frame_all_cards_turning(benchmark::State& state) {
 }
 BENCHMARK(BM_window_frame_all_cards_turning)->Args({1280, 720})->Args({800, 480})->Unit(benchmark::kMillisecond);
 
+// All cards gliding as above under a panel that dims the table (the off-line panel: the computer
+// seats play on under it), so every frame draws the table, the dim and the panel.
+void BM_window_frame_panel_up(benchmark::State& state) {
+    window_fixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!f.ok()) {
+        state.SkipWithError("no offscreen window");
+        return;
+    }
+    game_object* panel = f.platform.current().find(game_scene_names::offline_panel);
+    if (!panel) {
+        state.SkipWithError("no off-line panel");
+        return;
+    }
+    panel->set_active(true);
+    std::vector<game_object*> cards;
+    std::vector<vec3> home;
+    for (int n = 1; n <= card_state::card_count; ++n) {
+        game_object* o = f.platform.current().find(card_state::card_name[n - 1]);
+        cards.push_back(o);
+        home.push_back(o->position());
+    }
+    std::vector<double> ms;
+    int frame = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ++frame;
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            cards[i]->set_position(home[i] + vec3{0.3f * std::sin(frame * 0.1f + i), 0.2f * std::cos(frame * 0.07f + i), 0.0f});
+        ms.push_back(step_and_draw_ms(f, t0));
+    }
+    report_percentiles(state, ms);
+}
+BENCHMARK(BM_window_frame_panel_up)->Args({1280, 720})->Args({800, 480})->Unit(benchmark::kMillisecond);
+
 // A frame whose picture did not change: the engine frame and the picture check, no drawing.
 void BM_window_frame_unchanged(benchmark::State& state) {
     window_fixture f;
@@ -164,6 +200,38 @@ void BM_window_felt_only(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_window_felt_only)->Unit(benchmark::kMillisecond);
+
+// Making the pictures the painter keeps: the felt, a card's face, its pixels narrowed for a turn.
+void BM_card_art_felt(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(card_art::felt(1280, 720));
+}
+BENCHMARK(BM_card_art_felt)->Unit(benchmark::kMillisecond);
+
+void BM_card_art_face(benchmark::State& state) {
+    window_fixture f;
+    if (!f.ok()) {
+        state.SkipWithError("no offscreen window");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(card_art::face(n++ % card_state::card_count + 1, 79, *f.fonts));
+}
+BENCHMARK(BM_card_art_face)->Unit(benchmark::kMillisecond);
+
+// The table's card pictures made ahead of play by a new painter, as at the menu's first frame.
+void BM_prepare_cards(benchmark::State& state) {
+    window_fixture f;
+    if (!f.ok()) {
+        state.SkipWithError("no offscreen window");
+        return;
+    }
+    for (auto _ : state) {
+        scene_painter painter(*f.window, *f.fonts);
+        painter.prepare_cards(f.screen);
+        state.counters["pictures"] = painter.card_pictures_made();
+    }
+}
+BENCHMARK(BM_prepare_cards)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace grumkin

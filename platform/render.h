@@ -51,6 +51,9 @@ public:
     virtual void clear(color c) = 0;
     /// Fills with blending.
     virtual void fill_rect(const rect& r, color c) = 0;
+    /// Blends `c` over the whole-pixel box `r` as `fill_rect` does: a panel's dim over the screen.
+    /// A renderer may do it its own faster way.
+    virtual void dim_rect(const rect& r, color c) { fill_rect(r, c); }
     /// The whole texture stretched over `target`, tinted (and faded by the tint's alpha).
     virtual void draw_texture(texture_id id, const rect& target, color tint = colors::white) = 0;
     /// Textured triangles, three vertices each.

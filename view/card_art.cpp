@@ -1,5 +1,9 @@
 #include "view/card_art.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -282,23 +286,60 @@ pixmap felt_part(int width, int height, int x0, int y0, int w, int h) {
     if (p.empty()) return p;
     const float cx = static_cast<float>(width) * 0.5f, cy = static_cast<float>(height) * 0.45f;
     const float inv = 1.0f / (cx * cx + cy * cy);
+    // Each column's share of the distance from the light, made once: the felt is made before the
+    // first frame, so its loop is kept free of branches and calls.
+    std::vector<float> dx2(static_cast<std::size_t>(w));
+    for (int px = 0; px < w; ++px) {
+        const float dx = static_cast<float>(x0 + px) - cx;
+        dx2[static_cast<std::size_t>(px)] = dx * dx;
+    }
+    const auto byte = [](float v) { return static_cast<std::uint8_t>(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v)); };
     for (int py = 0; py < h; ++py) {
         const int y = y0 + py;
         const float dy = static_cast<float>(y) - cy;
+        const float dy2 = dy * dy;
+        const std::uint32_t gy = static_cast<std::uint32_t>(y) * 668265263u;
         color* row = &p.at(0, py);
-        for (int px = 0; px < w; ++px) {
+        int px = 0;
+#ifdef __SSE2__
+        // Four pixels at a time, in the same order of operations as the loop below, so the felt is
+        // the same to the bit.
+        const __m128 v_dy2 = _mm_set1_ps(dy2), v_inv = _mm_set1_ps(inv), v_16 = _mm_set1_ps(1.6f), one = _mm_set1_ps(1.0f);
+        const __m128 v_055 = _mm_set1_ps(0.55f), v_75 = _mm_set1_ps(7.5f), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+        const __m128i lane = _mm_set_epi32(3, 2, 1, 0), m15 = _mm_set1_epi32(15), alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        const auto mul32 = [](__m128i a, __m128i b) {  // the low 32 bits of each product (SSE2 has no pmulld)
+            const __m128i even = _mm_mul_epu32(a, b), odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+            return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+        };
+        const auto clamp_to_int = [&](__m128 v) { return _mm_cvttps_epi32(_mm_max_ps(zero, _mm_min_ps(top, v))); };
+        for (; px + 4 <= w; px += 4) {
+            const __m128 d = _mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_loadu_ps(&dx2[static_cast<std::size_t>(px)]), v_dy2), v_inv), v_16);
+            const __m128 t = _mm_min_ps(d, one);
+            const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x0 + px), lane);
+            __m128i g = _mm_add_epi32(mul32(xs, _mm_set1_epi32(374761393)), _mm_set1_epi32(static_cast<int>(gy)));
+            g = mul32(_mm_xor_si128(g, _mm_srli_epi32(g, 13)), _mm_set1_epi32(1274126177));
+            g = _mm_xor_si128(g, _mm_srli_epi32(g, 16));
+            const __m128 grain = _mm_sub_ps(_mm_cvtepi32_ps(_mm_and_si128(g, m15)), v_75);
+            const __m128 k = _mm_sub_ps(one, _mm_mul_ps(_mm_mul_ps(v_055, t), t));
+            const __m128i r = clamp_to_int(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(22.0f), k), _mm_mul_ps(grain, _mm_set1_ps(0.4f))));
+            const __m128i gr = clamp_to_int(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(112.0f), k), grain));
+            const __m128i b = clamp_to_int(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(58.0f), k), _mm_mul_ps(grain, _mm_set1_ps(0.6f))));
+            // color is r, g, b, a in memory: a little-endian word 0xAABBGGRR.
+            const __m128i out = _mm_or_si128(_mm_or_si128(r, _mm_slli_epi32(gr, 8)), _mm_or_si128(_mm_slli_epi32(b, 16), alpha));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + px), out);
+        }
+#endif
+        for (; px < w; ++px) {
             const int x = x0 + px;
-            const float dx = static_cast<float>(x) - cx;
-            const float t = std::min(1.0f, (dx * dx + dy * dy) * inv * 1.6f);
+            const float d = (dx2[static_cast<std::size_t>(px)] + dy2) * inv * 1.6f;
+            const float t = d < 1.0f ? d : 1.0f;
             // A little grain keeps the cloth from banding.
-            std::uint32_t g = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+            std::uint32_t g = static_cast<std::uint32_t>(x) * 374761393u + gy;
             g = (g ^ (g >> 13)) * 1274126177u;
             g ^= g >> 16;
             const float grain = static_cast<float>(g & 15u) - 7.5f;
             const float k = 1.0f - 0.55f * t * t;
-            row[px] = color{static_cast<std::uint8_t>(std::clamp(22.0f * k + grain * 0.4f, 0.0f, 255.0f)),
-                            static_cast<std::uint8_t>(std::clamp(112.0f * k + grain, 0.0f, 255.0f)),
-                            static_cast<std::uint8_t>(std::clamp(58.0f * k + grain * 0.6f, 0.0f, 255.0f)), 255};
+            row[px] = color{byte(22.0f * k + grain * 0.4f), byte(112.0f * k + grain), byte(58.0f * k + grain * 0.6f), 255};
         }
     }
     return p;

@@ -22,6 +22,8 @@ constexpr color bars{8, 30, 16, 255};
 // Narrowed pictures of turning cards a frame may make: a few cards start turning at once in play,
 // and each picture costs a small share of a frame.
 constexpr int narrowed_per_frame = 12;
+// Full pictures made again for narrowing a frame may make: each costs about a tenth of a millisecond.
+constexpr int sources_per_frame = 4;
 
 }  // namespace
 
@@ -62,6 +64,42 @@ scene_painter::~scene_painter() {
     for (auto& [k, e] : labels_) out_.destroy_texture(e.id);
 }
 
+std::vector<scene_painter::kept_piece> scene_painter::kept() const {
+    const auto pixels = [](int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; };
+    kept_piece cards{"card pictures"}, sources{"card pictures' pixels for narrowing"}, flips{"narrowed flip pictures"};
+    kept_piece glow{"glow pieces on the felt"}, felt{"felt"}, shapes{"panel, button and mark shapes"}, labels{"label pictures"};
+    for (const auto& [k, e] : cards_) {
+        ++cards.count;
+        cards.bytes += pixels(e.picture.width(), e.picture.height());
+    }
+    for (const auto& [k, e] : sources_) {
+        ++sources.count;
+        sources.bytes += pixels(e.pixels.width, e.pixels.height);
+    }
+    for (const auto& [k, e] : narrowed_) {
+        ++flips.count;
+        flips.bytes += pixels(e.picture.width(), e.picture.height());
+    }
+    for (const auto& [k, e] : lit_felt_) {
+        ++glow.count;
+        glow.bytes += pixels(e.width, e.height);
+    }
+    for (const texture_entry* e : {&felt_, &title_})
+        if (e->id) {
+            ++felt.count;
+            felt.bytes += pixels(e->width, e->height);
+        }
+    for (const auto& [k, e] : shapes_) {
+        ++shapes.count;
+        shapes.bytes += pixels(e.width, e.height);
+    }
+    for (const auto& [k, e] : labels_) {
+        ++labels.count;
+        labels.bytes += pixels(e.width, e.height);
+    }
+    return {cards, sources, flips, glow, felt, shapes, labels};
+}
+
 void scene_painter::draw_felt(vec2 out) {
     const int w = static_cast<int>(out.x), h = static_cast<int>(out.y);
     if (felt_.width != w || felt_.height != h) {
@@ -76,9 +114,9 @@ void scene_painter::draw_felt(vec2 out) {
 void scene_painter::forget_unused() {
     // Pictures of labels and shapes no longer shown (a scene left, a text changed) are let go.
     const std::uint64_t keep_after = draw_count_ > 2 ? draw_count_ - 2 : 0;
-    // A card's turn passes through its narrowed pictures in a few frames, and the next turn (of
-    // the same card, often) comes seconds later: they are kept a while.
-    const std::uint64_t keep_turns_after = draw_count_ > 120 ? draw_count_ - 120 : 0;
+    // A card's turn shows each of its narrowed pictures in a frame or two, and a card often turns
+    // again soon (drawn, then laid in its row): they are kept a little longer than a turn.
+    const std::uint64_t keep_turns_after = draw_count_ > 40 ? draw_count_ - 40 : 0;
     // Drops the entries last drawn before `after`; `release` lets go of what an entry holds.
     const auto drop_older = [](auto& cache, std::uint64_t after, auto release) {
         for (auto it = cache.begin(); it != cache.end();) {
@@ -92,7 +130,12 @@ void scene_painter::forget_unused() {
     };
     const auto destroy = [this](const auto& e) { out_.destroy_texture(e.id); };
     drop_older(narrowed_, keep_turns_after, [](const auto&) {});
-    // The marked rows come back with every turn round the table.
+    // A face paired away, or at a size a glide passed through, is not shown again soon.
+    drop_older(cards_, draw_count_ > 240 ? draw_count_ - 240 : 0, [](const auto&) {});
+    // A turn's narrowed pictures are all made within its first frames.
+    drop_older(sources_, draw_count_ > 20 ? draw_count_ - 20 : 0, [](const auto&) {});
+    // The marked rows come back with every turn round the table, and making a glow again costs a
+    // frame a few milliseconds.
     drop_older(lit_felt_, draw_count_ > 600 ? draw_count_ - 600 : 0, destroy);
     drop_older(shapes_, keep_after, destroy);
     labels_.erase(std::remove_if(labels_.begin(), labels_.end(),
@@ -120,12 +163,20 @@ void scene_painter::forget_faces() {
             ++it;
         }
     }
+    for (auto it = sources_.begin(); it != sources_.end();) {
+        if (it->first.first > 0) {
+            it = sources_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     faces_look_ = face_setting::look;
 }
 
 void scene_painter::draw(const scene* s, vec2 screen) {
     ++draw_count_;
     narrowed_left_ = narrowed_per_frame;
+    sources_left_ = sources_per_frame;
     lit_this_frame_.clear();
     if (face_setting::look != faces_look_) forget_faces();
     const vec2 out = out_.output_size();
@@ -141,6 +192,11 @@ void scene_painter::draw(const scene* s, vec2 screen) {
                                       static_cast<float>(title_.width), static_cast<float>(title_.height)},
                           {250, 245, 232, 255});
         return;
+    }
+    if (title_.id) {
+        // The first picture's title is not shown again once a scene is up.
+        out_.destroy_texture(title_.id);
+        title_ = {};
     }
     if (const camera* cam = camera::main(*s)) {
         const rect view = cam->viewport(screen);

@@ -37,10 +37,18 @@ public:
     /// A summary of everything `draw` would show now: equal values mean an equal picture.
     std::uint64_t picture_signature(const scene* s, vec2 screen) const;
 
-    /// Makes ahead of play the card pictures the game scene's table will show on a screen of
-    /// `screen` points: every face at the sizes of row "a" and the pairing spots, the back at every
-    /// seat's sizes. Without it they are made when first shown.
+    /// Makes ahead of play the card pictures the game scene's table will always show on a screen of
+    /// `screen` points: the back at every seat's sizes. Faces are made when first shown, and a
+    /// picture not drawn for four seconds of frames goes.
     void prepare_cards(vec2 screen);
+
+    /// What the painter keeps, piece by piece (for --stats): pictures and the bytes of their pixels.
+    struct kept_piece {
+        const char* what;
+        int count = 0;
+        std::size_t bytes = 0;
+    };
+    std::vector<kept_piece> kept() const;
 
     /// Card pictures made so far, for tests of the cache.
     int card_pictures_made() const { return card_pictures_made_; }
@@ -54,9 +62,14 @@ private:
     };
     struct card_entry {
         split_picture picture;
-        pixmap source;  // a full picture's pixels, which its narrowed pictures are made from
         std::uint64_t used = 0;
         int card_pixels = 0;  // the card width it was made for
+    };
+    // A full picture's pixels, which its narrowed pictures are made from: made again for a card
+    // that starts turning and kept only while it turns.
+    struct source_entry {
+        pixmap pixels;
+        std::uint64_t used = 0;
     };
     struct label_key {
         const label* owner;
@@ -86,7 +99,8 @@ private:
     const card_entry& card_picture(int number, int card_pixels);
     /// `full` (card `number`'s picture) narrowed to `level` twelfths of its width, for a card
     /// turning over: made once per level and kept a while, so that turning cards are copied, not
-    /// scaled, by the renderer. A frame makes a few at most; nullptr when this one has made its few.
+    /// scaled, by the renderer. A frame makes a few at most; nullptr when this one has made its few
+    /// (or could not make the full picture's pixels they come from).
     const card_entry* narrowed(int number, const card_entry& full, int level);
     const texture_entry& shape(int w, int h, color fill, bool rounded, bool outline, color outline_color, float radius);
     void forget_unused();
@@ -105,11 +119,14 @@ private:
     std::map<std::pair<int, int>, card_entry> cards_;
     // By card number, card width and twelfths of the width.
     std::map<std::tuple<int, int, int>, card_entry> narrowed_;
+    // By card number and card width.
+    std::map<std::pair<int, int>, source_entry> sources_;
     texture_entry title_;
     std::map<std::tuple<int, int, std::uint32_t, float, std::uint32_t, int>, texture_entry> shapes_;
     std::vector<std::pair<label_key, texture_entry>> labels_;
     int card_pictures_made_ = 0;
     int narrowed_left_ = 0;  // narrowed pictures this frame may still make
+    int sources_left_ = 0;  // full pictures' pixels this frame may still make for narrowing
     bool making_ = false;  // preparing: every size is made, none borrowed
     card_face_look faces_look_{};  // the look the kept face pictures were made in
     int label_pictures_made_ = 0;

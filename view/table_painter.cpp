@@ -50,8 +50,8 @@ const scene_painter::card_entry& scene_painter::card_picture(int number, int car
     }
     card_entry& e = cards_[{number, step}];
     const int px = static_cast<int>(std::lround(std::pow(size_step, step)));
-    e.source = number > 0 ? card_art::face(number, px, fonts_, faces_look_) : card_art::back(px);
-    e.picture = split_picture(out_, e.source);
+    // Only the renderer keeps the picture; a turn makes its pixels again (see `narrowed`).
+    e.picture = split_picture(out_, number > 0 ? card_art::face(number, px, fonts_, faces_look_) : card_art::back(px));
     e.card_pixels = px;
     ++card_pictures_made_;
     e.used = draw_count_;
@@ -62,11 +62,22 @@ const scene_painter::card_entry* scene_painter::narrowed(int number, const card_
     const auto key = std::make_tuple(number, full.card_pixels, level);
     auto it = narrowed_.find(key);
     if (it == narrowed_.end()) {
-        if (narrowed_left_ <= 0 || full.source.empty()) return nullptr;
+        if (narrowed_left_ <= 0) return nullptr;
+        auto source = sources_.find({number, full.card_pixels});
+        if (source == sources_.end()) {
+            if (sources_left_ <= 0) return nullptr;
+            --sources_left_;
+            const int px = full.card_pixels;
+            source_entry made{number > 0 ? card_art::face(number, px, fonts_, faces_look_) : card_art::back(px), 0};
+            source = sources_.emplace(std::make_pair(number, px), std::move(made)).first;
+        }
+        source->second.used = draw_count_;
+        const pixmap& pixels = source->second.pixels;
+        if (pixels.empty()) return nullptr;
         --narrowed_left_;
         card_entry e;
-        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(full.source.width) * level / 12.0f)));
-        e.picture = split_picture(out_, narrowed_picture(full.source, w));
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels.width) * level / 12.0f)));
+        e.picture = split_picture(out_, narrowed_picture(pixels, w));
         e.card_pixels = full.card_pixels;
         it = narrowed_.emplace(key, std::move(e)).first;
     }
@@ -86,13 +97,10 @@ void scene_painter::prepare_cards(vec2 screen) {
         const auto r = cam.project(p + vec3{card_size.x * 0.5f, 0, 0}, screen);
         return l && r ? static_cast<int>(std::lround(std::fabs(r->point.x - l->point.x) * scale)) : 0;
     };
+    // Only the back, at every seat's sizes: it is on the table all the time. A face is made when it
+    // is first shown (about a tenth of a millisecond), so only the faces on the table are kept.
     for (int seat = 0; seat < 4; ++seat)
         for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) card_picture(0, width_at(*seat_layout::slot_point(seat, slot)));
-    // Faces at the size of row "a"'s middle and of the spots; the rest of the row borrows them.
-    for (const vec3 p : {*seat_layout::slot_point(0, 7), *seat_layout::spot_point("pair_a")}) {
-        const int w = width_at(p);
-        for (int n = 1; n <= card_state::card_count; ++n) card_picture(n, w);
-    }
     making_ = false;
 }
 

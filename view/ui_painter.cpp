@@ -152,12 +152,16 @@ void scene_painter::draw_ui_object(const scene& s, const game_object& object, ve
         const auto* c = o->get_component<control>();
         const bool pressed = c && c->pressed();
         if (const auto* img = o->get_component<image>(); img && img->enabled()) {
-            if (img->dim_behind().a > 0) out_.fill_rect({0, 0, out_.output_size().x, out_.output_size().y}, img->dim_behind());
+            if (img->dim_behind().a > 0) out_.dim_rect({0, 0, out_.output_size().x, out_.output_size().y}, img->dim_behind());
             const int w = static_cast<int>(std::lround(area.w * scale)), h = static_cast<int>(std::lround(area.h * scale));
             if (w > 0 && h > 0) {
                 const color fill = pressed ? darker(img->fill(), 0.72f) : img->fill();
                 if (!img->rounded() && !img->outline()) {
-                    out_.fill_rect({area.x * scale, area.y * scale, area.w * scale, area.h * scale}, fill);
+                    // A large see-through black (the result's veil) is a dim too.
+                    const bool veil = fill.r == 0 && fill.g == 0 && fill.b == 0 && fill.a < 255 && w * h >= 65536;
+                    const rect box{area.x * scale, area.y * scale, area.w * scale, area.h * scale};
+                    if (veil) out_.dim_rect(box, fill);
+                    else out_.fill_rect(box, fill);
                 } else {
                     const float radius = std::min(14.0f * scale, std::min(w, h) * 0.5f);
                     const texture_entry& e = shape(w, h, fill, img->rounded(), img->outline(), img->outline_color(), radius);

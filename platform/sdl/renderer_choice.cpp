@@ -1,37 +1,71 @@
 #include "platform/sdl/renderer_choice.h"
 
-#include <cctype>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
 
 namespace grumkin {
 
 namespace {
-bool contains_ignoring_case(std::string_view s, std::string_view word) {
-    if (word.size() > s.size()) return false;
-    for (std::size_t i = 0; i + word.size() <= s.size(); ++i) {
-        std::size_t k = 0;
-        while (k < word.size() && std::tolower(static_cast<unsigned char>(s[i + k])) == word[k]) ++k;
-        if (k == word.size()) return true;
-    }
-    return false;
-}
+// Kernel drivers whose render nodes draw 3D on a GPU (Mesa or the vendor's GL driver sits on them).
+constexpr std::string_view gpu_drivers[] = {
+    "i915", "xe", "amdgpu", "radeon", "nouveau", "nvidia", "nvidia-drm", "vmwgfx", "msm", "panfrost",
+    "panthor", "lima", "v3d", "vc4", "etnaviv", "asahi", "tegra", "powervr", "imagination", "mali",
+};
 }  // namespace
 
-bool is_software_rasterizer(std::string_view gl_renderer) {
-    // "Software Rasterizer" is how Mesa's classic swrast names itself.
-    for (std::string_view word : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
-        if (contains_ignoring_case(gl_renderer, word)) return true;
-    return false;
+bool driver_draws_3d(const std::string& driver, const std::string& device_dir) {
+    if (driver == "virtio_gpu" || driver == "virtio-gpu") {
+        // The virtio device's features, one '0' or '1' per bit; bit 0 is VIRTIO_GPU_F_VIRGL.
+        std::ifstream in(device_dir + "/features");
+        char bit0 = '0';
+        return in.get(bit0) && bit0 == '1';
+    }
+    return std::find(std::begin(gpu_drivers), std::end(gpu_drivers), driver) != std::end(gpu_drivers);
 }
 
-renderer_choice choose_renderer(bool software_flag, const char* render_driver, const std::optional<std::string>& gl_renderer) {
+std::vector<render_node> find_render_nodes(const std::string& drm_root) {
+    namespace fs = std::filesystem;
+    std::vector<render_node> nodes;
+    std::error_code ec;
+    for (fs::directory_iterator it(drm_root, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("renderD", 0) != 0) continue;
+        render_node n{name, {}, false};
+        const fs::path device = it->path() / "device";
+        std::error_code link_ec;
+        const fs::path driver = fs::read_symlink(device / "driver", link_ec);
+        if (!link_ec) {
+            n.driver = driver.filename().string();
+            n.draws_3d = driver_draws_3d(n.driver, device.string());
+        }
+        nodes.push_back(std::move(n));
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const render_node& a, const render_node& b) { return a.name < b.name; });
+    return nodes;
+}
+
+renderer_choice choose_renderer(bool software_flag, const char* render_driver, const std::vector<render_node>& nodes,
+                                direct_rendering display) {
     if (software_flag) return {true, "--software"};
     if (render_driver && *render_driver) {
         const std::string_view d = render_driver;
         return {d == "software", std::string("SDL_RENDER_DRIVER=") + render_driver};
     }
-    if (!gl_renderer) return {false, "no GL renderer string to check, SDL's accelerated renderer"};
-    if (is_software_rasterizer(*gl_renderer)) return {true, "GL renderer \"" + *gl_renderer + "\" is a software rasterizer"};
-    return {false, "GL renderer \"" + *gl_renderer + "\""};
+    if (nodes.empty()) return {true, "no DRM render node: no GPU"};
+    const auto gpu = std::find_if(nodes.begin(), nodes.end(), [](const render_node& n) { return n.draws_3d; });
+    if (gpu == nodes.end()) {
+        std::string names;
+        for (const render_node& n : nodes)
+            names += (names.empty() ? "" : ", ") + n.name + " (" + (n.driver.empty() ? "no driver" : n.driver) + ")";
+        return {true, "no render node draws 3D: " + names};
+    }
+    const std::string node = "render node " + gpu->name + " (" + gpu->driver + ")";
+    if (display == direct_rendering::refused)
+        return {true, node + ", but the display offers GL no direct rendering (no DRI3 nor DRI2)"};
+    return {false, node + (display == direct_rendering::offered ? ", direct rendering on the display" : "")};
 }
 
 }  // namespace grumkin

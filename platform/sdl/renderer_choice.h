@@ -1,14 +1,32 @@
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace grumkin {
 
-/// True when a GL renderer string names one of Mesa's software rasterizers (llvmpipe, softpipe,
-/// swrast): SDL's accelerated renderer would draw on the CPU there, slower than its software one.
-bool is_software_rasterizer(std::string_view gl_renderer);
+/// A DRM render node (`renderD128` under /sys/class/drm) and its kernel driver (`device/driver`).
+struct render_node {
+    std::string name;
+    /// The driver's name (i915, amdgpu, vgem, ...); empty when the node has no driver link.
+    std::string driver;
+    /// The driver renders 3D on a GPU, so a GL driver would draw there rather than on the CPU.
+    bool draws_3d = false;
+};
+
+/// The render nodes under `drm_root` (/sys/class/drm on Linux), by name; none when the directory is
+/// missing. Reads directory entries and links only: no device is opened, no GL library loaded.
+std::vector<render_node> find_render_nodes(const std::string& drm_root);
+
+/// Whether a driver of that name draws 3D on a GPU. A virtio GPU does only with its host's 3D
+/// (virgl), which its virtio device's first feature bit says (`device_dir`/features); vgem and vkms
+/// never do; an unknown driver is taken for one that does not.
+bool driver_draws_3d(const std::string& driver, const std::string& device_dir);
+
+/// What the display server lets a GL driver do with a GPU: render directly (an X server with DRI3
+/// or DRI2, a Wayland compositor, the console), not at all (Xvfb, Xvnc: GL there is Mesa's software
+/// rasterizer), or unknown (another video driver).
+enum class direct_rendering { unknown, offered, refused };
 
 /// Which of SDL's renderers the window takes, and why (for --stats).
 struct renderer_choice {
@@ -16,9 +34,11 @@ struct renderer_choice {
     std::string reason;
 };
 
-/// `--software` first, then SDL's own `SDL_RENDER_DRIVER` (`render_driver`, null when unset), then
-/// the GL renderer string of the display when it is known: software on a software rasterizer,
-/// accelerated otherwise.
-renderer_choice choose_renderer(bool software_flag, const char* render_driver, const std::optional<std::string>& gl_renderer);
+/// `--software` first, then SDL's own `SDL_RENDER_DRIVER` (`render_driver`, null when unset; empty is
+/// unset), then the machine: SDL's accelerated renderer only where a render node draws 3D and the
+/// display does not refuse direct rendering. Anywhere else the accelerated renderer would run on a
+/// software rasterizer, slower and heavier than SDL's software renderer.
+renderer_choice choose_renderer(bool software_flag, const char* render_driver, const std::vector<render_node>& nodes,
+                                direct_rendering display);
 
 }  // namespace grumkin

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <sys/stat.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstring>
 
@@ -52,13 +55,20 @@ std::string fontconfig_match(const char* pattern_text) {
 }
 #endif
 
+/// True once fontconfig was started, so that its configuration is let go again.
+bool fontconfig_started = false;
+
 std::string find_face(const char* fontconfig_pattern, const char* debian_path) {
+    // Debian's path first: a stat, where starting fontconfig reads its whole configuration (a few
+    // milliseconds before the first frame). The face's Arabic forms are checked when it is opened.
+    if (readable_file(debian_path)) return debian_path;
 #ifdef GRUMKIN_HAVE_FONTCONFIG
+    fontconfig_started = true;
     if (std::string f = fontconfig_match(fontconfig_pattern); readable_file(f)) return f;
 #else
     (void)fontconfig_pattern;
 #endif
-    return readable_file(debian_path) ? debian_path : std::string();
+    return {};
 }
 
 }  // namespace
@@ -69,7 +79,8 @@ std::optional<font_files> find_game_fonts(std::string& error) {
     f.bold = find_face("DejaVu Sans:style=Bold", debian_bold);
 #ifdef GRUMKIN_HAVE_FONTCONFIG
     // Only the paths are kept; fontconfig's configuration and caches go.
-    FcFini();
+    if (fontconfig_started) FcFini();
+    fontconfig_started = false;
 #endif
     if (f.regular.empty()) {
         error = std::string("no font for the Arabic labels: DejaVu Sans was not found through fontconfig nor at ") +
@@ -101,20 +112,36 @@ std::unique_ptr<ttf_fonts> ttf_fonts::open(const font_files& files, std::string&
 }
 
 ttf_fonts::~ttf_fonts() {
-    for (auto& [key, f] : faces_) TTF_CloseFont(f);
+    for (auto& [key, f] : faces_)
+        if (f.font) TTF_CloseFont(f.font);
     if (TTF_WasInit()) TTF_Quit();
 }
 
 TTF_Font* ttf_fonts::face(int pixel_size, font_weight weight) const {
     if (pixel_size < 1) pixel_size = 1;
-    const auto key = std::make_pair(pixel_size, static_cast<int>(weight));
+    // One face per weight, set to the size asked for: a face of its own for every size would keep
+    // the font's tables once per size.
+    const int key = static_cast<int>(weight);
     auto it = faces_.find(key);
-    if (it != faces_.end()) return it->second;
-    const std::string& file = weight == font_weight::bold ? files_.bold : files_.regular;
-    TTF_Font* f = TTF_OpenFont(file.c_str(), pixel_size);
-    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    faces_[key] = f;
-    return f;
+    if (it == faces_.end()) {
+        const std::string& file = weight == font_weight::bold ? files_.bold : files_.regular;
+#ifdef __GLIBC__
+        const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+#endif
+        TTF_Font* f = TTF_OpenFont(file.c_str(), pixel_size);
+#ifdef __GLIBC__
+        const std::size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+        if (after > before) face_bytes_ += after - before;
+#endif
+        if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        it = faces_.emplace(key, face_at{f, pixel_size}).first;
+    }
+    face_at& at = it->second;
+    if (at.font && at.size != pixel_size) {
+        if (TTF_SetFontSize(at.font, pixel_size) != 0) return nullptr;
+        at.size = pixel_size;
+    }
+    return at.font;
 }
 
 pixmap ttf_fonts::render_line(std::string_view utf8, int pixel_size, font_weight weight) {

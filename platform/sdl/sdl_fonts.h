@@ -19,8 +19,8 @@ struct font_files {
     std::string bold;
 };
 
-/// DejaVu Sans through fontconfig (where the build has it), else at Debian's path
-/// (fonts-dejavu-core). nullopt, with `error` saying what is missing and how to get it, when neither
+/// DejaVu Sans at Debian's path (fonts-dejavu-core), else through fontconfig (where the build has
+/// it). nullopt, with `error` saying what is missing and how to get it, when neither
 /// gives a face with the Arabic presentation forms.
 std::optional<font_files> find_game_fonts(std::string& error);
 
@@ -39,13 +39,24 @@ public:
     // text_metrics: label layout uses the regular face
     float advance(char32_t cp, int font_size) const override;
 
+    /// The faces open (one per weight, set to each size asked for) and the memory they took when
+    /// opened (for --stats).
+    int faces_open() const { return static_cast<int>(faces_.size()); }
+    std::size_t face_bytes() const { return face_bytes_; }
+
 private:
     ttf_fonts() = default;
     TTF_Font* face(int pixel_size, font_weight weight) const;
 
     font_files files_;
-    mutable std::map<std::pair<int, int>, TTF_Font*> faces_;
+    struct face_at {
+        TTF_Font* font = nullptr;
+        int size = 0;  // the pixel size it is set to
+    };
+    // By weight.
+    mutable std::map<int, face_at> faces_;
     mutable std::unordered_map<std::uint64_t, float> advances_;
+    mutable std::size_t face_bytes_ = 0;
 };
 
 }  // namespace grumkin

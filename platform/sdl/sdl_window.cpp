@@ -2,8 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <dlfcn.h>
+#endif
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +24,36 @@ struct sdl_window::textures {
     texture_id last = 0;
     std::vector<SDL_Vertex> vertices;  // reused between calls
 };
+
+namespace {
+
+/// What the window's display server offers a GL driver. On X, whether the server has DRI3 or DRI2,
+/// asked through the Xlib SDL has already loaded: one round trip, no GL library.
+direct_rendering display_direct_rendering(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info)) return direct_rendering::unknown;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) {
+        using query_extension_fn = int (*)(Display*, const char*, int*, int*, int*);
+        void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+        const auto query = x11 ? reinterpret_cast<query_extension_fn>(dlsym(x11, "XQueryExtension")) : nullptr;
+        direct_rendering d = direct_rendering::unknown;
+        if (query) {
+            int opcode = 0, event = 0, error = 0;
+            const bool dri = query(info.info.x11.display, "DRI3", &opcode, &event, &error) ||
+                             query(info.info.x11.display, "DRI2", &opcode, &event, &error);
+            d = dri ? direct_rendering::offered : direct_rendering::refused;
+        }
+        if (x11) dlclose(x11);
+        return d;
+    }
+#endif
+    if (info.subsystem == SDL_SYSWM_WAYLAND || info.subsystem == SDL_SYSWM_KMSDRM) return direct_rendering::offered;
+    return direct_rendering::unknown;
+}
+
+}  // namespace
 
 std::unique_ptr<sdl_window> sdl_window::open(const window_options& options, std::string& error) {
     if (options.headless) {
@@ -45,9 +82,12 @@ std::unique_ptr<sdl_window> sdl_window::open(const window_options& options, std:
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 320, 240);
-    if (!options.headless && !options.software)
+    bool software = options.headless || options.software;
+    if (!software && options.software_for) software = options.software_for(display_direct_rendering(w->window_));
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!software)
         w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!w->renderer_ && !options.headless && !options.software)
+    if (!w->renderer_ && !software)
         w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
@@ -350,6 +390,51 @@ void sdl_window::fill_rect(const rect& r, color c) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect f{r.x, r.y, r.w, r.h};
     SDL_RenderFillRectF(renderer_, &f);
+}
+
+void sdl_window::dim_rect(const rect& r, color c) {
+    SDL_RendererInfo info{};
+    SDL_Surface* target = nullptr;
+    if (c.r == 0 && c.g == 0 && c.b == 0 && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        target = SDL_GetWindowSurface(window_);
+    if (!target || target->format->BytesPerPixel != 4 || SDL_RenderFlush(renderer_) != 0) {
+        fill_rect(r, c);
+        return;
+    }
+    // SDL's software renderer blends a fill pixel by pixel in its general way (about 2.4 ms over a
+    // 1280x720 screen); black over opaque pixels only scales their colours, four pixels at a time.
+    const int x0 = std::max(0, static_cast<int>(std::lround(r.x))), y0 = std::max(0, static_cast<int>(std::lround(r.y)));
+    const int x1 = std::min(target->w, static_cast<int>(std::lround(r.x + r.w)));
+    const int y1 = std::min(target->h, static_cast<int>(std::lround(r.y + r.h)));
+    if (x1 <= x0 || y1 <= y0) return;
+    const Uint32 k = static_cast<Uint32>(((255 - c.a) * 256 + 254) / 255);  // the light kept, in 256ths
+    const Uint32 amask = target->format->Amask;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+        fill_rect(r, c);
+        return;
+    }
+    for (int y = y0; y < y1; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch);
+        int x = x0;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128(), kk = _mm_set1_epi16(static_cast<short>(k));
+        const __m128i am = _mm_set1_epi32(static_cast<int>(amask));
+        for (; x + 4 <= x1; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), kk), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), kk), 8);
+            const __m128i d = _mm_packus_epi16(lo, hi);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_andnot_si128(am, d), _mm_and_si128(am, p)));
+        }
+#endif
+        for (; x < x1; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 lo = ((p & 0x00ff00ffu) * k >> 8) & 0x00ff00ffu;
+            const Uint32 hi = (((p >> 8) & 0x00ff00ffu) * k) & 0xff00ff00u;
+            row[x] = ((lo | hi) & ~amask) | (p & amask);
+        }
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 
 void sdl_window::draw_texture(texture_id id, const rect& target, color tint) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/input.h"
 #include "platform/render.h"
+#include "platform/sdl/renderer_choice.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -20,6 +22,9 @@ struct window_options {
     bool headless = false;
     /// Forces SDL's software renderer even where an accelerated one exists.
     bool software = false;
+    /// Unless `software` or `headless`: asked once the window is open, before its renderer is made,
+    /// with what the display offers a GL driver; true takes SDL's software renderer.
+    std::function<bool(direct_rendering)> software_for;
 };
 
 /// The SDL window and its renderer: resizable, high-density aware (drawn in output pixels, laid out in
@@ -65,6 +70,7 @@ public:
     void destroy_texture(texture_id id) override;
     void clear(color c) override;
     void fill_rect(const rect& r, color c) override;
+    void dim_rect(const rect& r, color c) override;
     void draw_texture(texture_id id, const rect& target, color tint) override;
     void draw_triangles(texture_id id, const std::vector<screen_vertex>& vertices) override;
     void present() override;

@@ -102,6 +102,35 @@ TEST_F(painted_table, the_rows_marked_for_the_turn_glow_on_the_felt_and_a_mark_g
     EXPECT_EQ(beside(one, 0), beside(both, 0)) << "and keeps its glow";
 }
 
+TEST_F(painted_table, a_panel_dims_the_table_under_it_as_black_blended_over_it_would_and_the_dim_goes_with_it) {
+    game_object* panel = platform.current().find(game_scene_names::offline_panel);
+    ASSERT_TRUE(panel);
+    const pixmap bright = draw();
+    panel->set_active(true);
+    platform.step();
+    const pixmap dimmed = draw();
+    const rect box = panel->get_component<rect_transform>()->screen_rect();
+    // The felt, the cards of every row and their glow, outside the panel: each pixel as the
+    // blended black (alpha 140) of a full-screen fill would leave it.
+    int looked = 0;
+    for (int y = 4; y < bright.height; y += 37)
+        for (int x = 4; x < bright.width; x += 41) {
+            if (x >= box.x - 4 && x < box.x + box.w + 4 && y >= box.y - 4 && y < box.y + box.h + 4) continue;
+            const color b = bright.at(x, y), d = dimmed.at(x, y);
+            const auto under_dim = [](std::uint8_t v) { return (v * (255 - 140) + 127) / 255; };
+            EXPECT_NEAR(d.r, under_dim(b.r), 2) << x << "," << y;
+            EXPECT_NEAR(d.g, under_dim(b.g), 2) << x << "," << y;
+            EXPECT_NEAR(d.b, under_dim(b.b), 2) << x << "," << y;
+            ++looked;
+        }
+    EXPECT_GT(looked, 300);
+    panel->set_active(false);
+    platform.step();
+    const pixmap again = draw();
+    for (int y = 4; y < bright.height; y += 37)
+        for (int x = 4; x < bright.width; x += 41) ASSERT_EQ(again.at(x, y), bright.at(x, y)) << x << "," << y;
+}
+
 TEST_F(painted_table, pictures_are_made_once_and_a_label_again_only_when_its_text_changes) {
     draw();
     const int cards = painter->card_pictures_made();

@@ -4,106 +4,129 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
-#include "platform/sdl/gl_renderer_lookup.h"
 #include "platform/sdl/renderer_choice.h"
+#include "tests/platform/store_temp_dir.h"
+#include "tests/support/run_binary.h"
 
 namespace grumkin {
 namespace {
 
-struct renderer_string_case {
-    const char* gl_renderer;
-    bool software;
+namespace fs = std::filesystem;
+
+/// One DRM device of a fixture tree: a render node, its driver's name (none: no driver link), and
+/// for a virtio GPU its device's feature bits.
+struct fixture_node {
+    const char* name;
+    const char* driver;
+    const char* features = nullptr;
 };
 
-// Strings as Mesa and the vendors' drivers report them: only Mesa's own rasterizers count, though a
-// GPU's string may also name LLVM (AMD's shader compiler) or "Mesa".
-constexpr renderer_string_case renderer_strings[] = {
-    {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
-    {"llvmpipe (LLVM 11.0.1, 128 bits)", true},
-    {"LLVMPIPE (LLVM 15.0.6, 256 bits)", true},
-    {"softpipe", true},
-    {"Gallium 0.4 on softpipe", true},
-    {"swrast", true},
-    {"Software Rasterizer", true},
-    {"Gallium 0.4 on llvmpipe (LLVM 3.4, 256 bits)", true},
-    {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-    {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
-    {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
-    {"NVIDIA Corporation", false},
-    {"virgl (Mesa Intel(R) Xe Graphics)", false},
-    {"SVGA3D; build: RELEASE; LLVM;", false},
-    {"Apple M1", false},
-    {"", false},
-};
-
-TEST(renderer_choice, software_rasterizers_are_told_from_gpus_by_the_gl_renderer_string) {
-    for (const auto& c : renderer_strings) {
-        EXPECT_EQ(is_software_rasterizer(c.gl_renderer), c.software) << c.gl_renderer;
-        const renderer_choice chosen = choose_renderer(false, nullptr, std::string(c.gl_renderer));
-        EXPECT_EQ(chosen.software, c.software) << c.gl_renderer;
-        EXPECT_NE(chosen.reason.find(c.gl_renderer), std::string::npos) << chosen.reason;
+/// A directory laid out as /sys/class/drm is: each node a directory whose `device` holds the
+/// `driver` link (to where sysfs keeps the driver, which need not exist here).
+void make_drm_tree(const fs::path& root, const std::vector<fixture_node>& nodes) {
+    fs::create_directories(root);
+    for (const fixture_node& n : nodes) {
+        const fs::path device = root / n.name / "device";
+        fs::create_directories(device);
+        if (n.driver && *n.driver) fs::create_symlink(fs::path("../../../bus/pci/drivers") / n.driver, device / "driver");
+        if (n.features) std::ofstream(device / "features") << n.features << '\n';
     }
 }
 
-TEST(renderer_choice, the_flag_and_sdls_own_switch_override_the_gl_renderer_string) {
-    const std::optional<std::string> gpu = "Mesa Intel(R) UHD Graphics 620 (KBL GT2)";
-    const std::optional<std::string> cpu = "llvmpipe (LLVM 15.0.6, 256 bits)";
-
-    EXPECT_TRUE(choose_renderer(true, nullptr, gpu).software);
-    EXPECT_EQ(choose_renderer(true, "opengl", gpu).reason, "--software");
-
-    const renderer_choice gl = choose_renderer(false, "opengl", cpu);
-    EXPECT_FALSE(gl.software);
-    EXPECT_EQ(gl.reason, "SDL_RENDER_DRIVER=opengl");
-    EXPECT_TRUE(choose_renderer(false, "software", gpu).software);
-    // An empty setting is no setting.
-    EXPECT_TRUE(choose_renderer(false, "", cpu).software);
-
-    // Nothing to go by: SDL's accelerated renderer, which falls back to software where there is none.
-    EXPECT_FALSE(choose_renderer(false, nullptr, std::nullopt).software);
-}
-
-class renderer_memory : public ::testing::Test {
-protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("grumkin-gl-" + std::to_string(getpid()));
-    std::string path = (dir / "gl-renderer.txt").string();
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+struct machine {
+    const char* what;
+    std::vector<fixture_node> nodes;
+    bool tree = true;  // false: no /sys/class/drm at all (a container)
 };
 
-TEST_F(renderer_memory, keeps_the_string_per_display_and_refuses_a_damaged_file) {
-    EXPECT_FALSE(read_remembered_gl_renderer(path, ":0"));
-    ASSERT_TRUE(remember_gl_renderer(path, ":0", "llvmpipe (LLVM 15.0.6, 256 bits)"));
-    const auto kept = read_remembered_gl_renderer(path, ":0");
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->renderer, "llvmpipe (LLVM 15.0.6, 256 bits)");
-    EXPECT_TRUE(kept->fresh);
-    EXPECT_FALSE(read_remembered_gl_renderer(path, ":1")) << "another display is looked up anew";
+const machine no_tree{"no DRM directory", {}, false};
+const machine empty_tree{"no DRM device", {}};
+const machine display_only{"a display card with no render node (simpledrm)", {{"card0", "simpledrm"}}};
+const machine intel{"an Intel GPU", {{"card0", "i915"}, {"renderD128", "i915"}}};
+const machine amd_and_vgem{"vgem beside an AMD GPU", {{"renderD128", "vgem"}, {"renderD129", "amdgpu"}}};
+const machine vgem{"vgem only", {{"card0", "vgem"}, {"renderD128", "vgem"}}};
+const machine virtio_2d{"a virtio GPU without 3D", {{"renderD128", "virtio_gpu", "0000000000000000000000000000000011"}}};
+const machine virtio_3d{"a virtio GPU with virgl", {{"renderD128", "virtio_gpu", "1000000000000000000000000000000011"}}};
+const machine no_driver{"a render node with no driver link", {{"renderD128", ""}}};
+const machine unknown{"a driver of no known GPU", {{"renderD128", "frobnicator"}}};
 
-    // A display without GL is kept too, as the empty string, so it is not looked up on every start.
-    ASSERT_TRUE(remember_gl_renderer(path, ":1", ""));
-    ASSERT_TRUE(read_remembered_gl_renderer(path, ":1"));
-    EXPECT_EQ(read_remembered_gl_renderer(path, ":1")->renderer, "");
+struct choice_case {
+    const machine* m;
+    bool software_flag;
+    const char* render_driver;  // null: unset
+    direct_rendering display;
+    bool software;
+    const char* reason_has;
+};
 
-    // An old entry still counts, but is no longer fresh: it is looked up again after the first frame.
-    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(25);
-    std::filesystem::last_write_time(path, old);
-    ASSERT_TRUE(read_remembered_gl_renderer(path, ":1"));
-    EXPECT_FALSE(read_remembered_gl_renderer(path, ":1")->fresh);
+constexpr auto offered = direct_rendering::offered;
+constexpr auto refused = direct_rendering::refused;
+constexpr auto unknown_display = direct_rendering::unknown;
 
-    std::ofstream(path) << "something else\n:0\nllvmpipe\n";
-    EXPECT_FALSE(read_remembered_gl_renderer(path, ":0"));
-    EXPECT_FALSE(remember_gl_renderer(path, ":0", "two\nlines"));
+// --software first, then SDL_RENDER_DRIVER (empty is unset), then the machine: accelerated only on a
+// render node that draws 3D, on a display that lets GL reach it.
+const choice_case choice_cases[] = {
+    {&intel, true, nullptr, offered, true, "--software"},
+    {&intel, true, "opengl", offered, true, "--software"},
+    {&vgem, false, "opengl", refused, false, "SDL_RENDER_DRIVER=opengl"},
+    {&intel, false, "software", offered, true, "SDL_RENDER_DRIVER=software"},
+    {&intel, false, "", offered, false, "renderD128 (i915), direct rendering"},
+    {&vgem, false, "", offered, true, "no render node draws 3D: renderD128 (vgem)"},
+    {&no_tree, false, nullptr, unknown_display, true, "no DRM render node: no GPU"},
+    {&empty_tree, false, nullptr, offered, true, "no DRM render node"},
+    {&display_only, false, nullptr, offered, true, "no DRM render node"},
+    {&intel, false, nullptr, offered, false, "render node renderD128 (i915), direct rendering on the display"},
+    {&intel, false, nullptr, unknown_display, false, "render node renderD128 (i915)"},
+    // Xvfb on a machine with a GPU: GL there is Mesa's software rasterizer.
+    {&intel, false, nullptr, refused, true, "no direct rendering (no DRI3 nor DRI2)"},
+    {&amd_and_vgem, false, nullptr, offered, false, "renderD129 (amdgpu)"},
+    {&vgem, false, nullptr, offered, true, "no render node draws 3D: renderD128 (vgem)"},
+    {&virtio_2d, false, nullptr, offered, true, "renderD128 (virtio_gpu)"},
+    {&virtio_3d, false, nullptr, offered, false, "renderD128 (virtio_gpu)"},
+    {&no_driver, false, nullptr, offered, true, "renderD128 (no driver)"},
+    {&unknown, false, nullptr, offered, true, "renderD128 (frobnicator)"},
+};
+
+TEST(renderer_choice, follows_the_flag_sdls_switch_and_the_machines_render_nodes) {
+    testing::temp_dir dir;
+    for (const choice_case& c : choice_cases) {
+        const fs::path root = fs::path(dir.path()) / "machines" / std::to_string(&c - choice_cases);
+        if (c.m->tree) make_drm_tree(root, c.m->nodes);
+        const renderer_choice chosen =
+            choose_renderer(c.software_flag, c.render_driver, find_render_nodes(root.string()), c.display);
+        const std::string where = std::string(c.m->what) + ", --software " + (c.software_flag ? "on" : "off") +
+                                  ", SDL_RENDER_DRIVER " + (c.render_driver ? c.render_driver : "unset");
+        EXPECT_EQ(chosen.software, c.software) << where << ": " << chosen.reason;
+        EXPECT_NE(chosen.reason.find(c.reason_has), std::string::npos) << where << ": " << chosen.reason;
+    }
 }
 
-TEST(gl_renderer_lookup, a_child_without_a_display_answers_that_it_found_none) {
-    // The game's own child mode, on no X display: it must end, and say it found nothing.
-    ::setenv("DISPLAY", "", 1);
-    auto lookup = gl_renderer_lookup::start(GRUMKIN_BINARY);
-    ASSERT_TRUE(lookup);
-    ASSERT_TRUE(lookup->wait(10000));
-    EXPECT_FALSE(lookup->result());
+TEST(renderer_choice, render_nodes_are_read_from_the_tree_in_order_with_their_drivers) {
+    testing::temp_dir dir;
+    const fs::path root = fs::path(dir.path()) / "drm";
+    make_drm_tree(root, {{"renderD129", "amdgpu"}, {"card1", "amdgpu"}, {"renderD128", "vgem"}, {"version", ""}});
+    const auto nodes = find_render_nodes(root.string());
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0].name, "renderD128");
+    EXPECT_EQ(nodes[0].driver, "vgem");
+    EXPECT_FALSE(nodes[0].draws_3d);
+    EXPECT_EQ(nodes[1].name, "renderD129");
+    EXPECT_EQ(nodes[1].driver, "amdgpu");
+    EXPECT_TRUE(nodes[1].draws_3d);
+    EXPECT_TRUE(find_render_nodes((root / "missing").string()).empty());
+}
+
+TEST(renderer_choice, an_old_kept_gl_renderer_string_is_removed_from_the_data_directory) {
+    testing::temp_dir dir;
+    const std::string kept = dir.path() + "/gl-renderer.txt";
+    std::ofstream(kept) << "grumkin gl renderer 1\n:0\nMesa Intel(R) UHD Graphics 620 (KBL GT2)\n";
+    const testing::probe_page page;
+    const auto r = testing::run_binary("--headless --quit-after-frames 2 --stats --data-dir " + dir.path() + page.flags());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_NE(r.out.find("renderer software: headless"), std::string::npos) << r.out;
 }
 
 }  // namespace
