@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/camera.h"
+#include "platform/picking.h"
 #include "tests/support/offscreen_window.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
@@ -110,12 +111,19 @@ TEST_F(painted_table, a_panel_dims_the_table_under_it_as_black_blended_over_it_w
     platform.step();
     const pixmap dimmed = draw();
     const rect box = panel->get_component<rect_transform>()->screen_rect();
+    // The pause control stays above every dim, so it is left out with the panel.
+    game_object* pause = platform.current().find(game_scene_names::pause_control);
+    ASSERT_TRUE(pause && raised_above_panels(*pause));
+    const rect kept = pause->get_component<rect_transform>()->screen_rect();
+    const auto inside = [](const rect& r, int x, int y) {
+        return x >= r.x - 4 && x < r.x + r.w + 4 && y >= r.y - 4 && y < r.y + r.h + 4;
+    };
     // The felt, the cards of every row and their glow, outside the panel: each pixel as the
     // blended black (alpha 140) of a full-screen fill would leave it.
     int looked = 0;
     for (int y = 4; y < bright.height; y += 37)
         for (int x = 4; x < bright.width; x += 41) {
-            if (x >= box.x - 4 && x < box.x + box.w + 4 && y >= box.y - 4 && y < box.y + box.h + 4) continue;
+            if (inside(box, x, y) || inside(kept, x, y)) continue;
             const color b = bright.at(x, y), d = dimmed.at(x, y);
             const auto under_dim = [](std::uint8_t v) { return (v * (255 - 140) + 127) / 255; };
             EXPECT_NEAR(d.r, under_dim(b.r), 2) << x << "," << y;
