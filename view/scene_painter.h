@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <map>
 #include <string>
 #include <tuple>
@@ -95,8 +96,9 @@ private:
     void draw_ui(const scene& s, vec2 screen, float scale);
     void draw_ui_object(const scene& s, const game_object& o, vec2 screen, float scale);
     void draw_label(const label& l, const struct rect& area, float scale);
-    /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use.
-    const card_entry& card_picture(int number, int card_pixels);
+    /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use; a card
+    /// not `at_rest` may borrow one of a nearby size instead.
+    const card_entry& card_picture(int number, int card_pixels, bool at_rest);
     /// `full` (card `number`'s picture) narrowed to `level` twelfths of its width, for a card
     /// turning over: made once per level and kept a while, so that turning cards are copied, not
     /// scaled, by the renderer. A frame makes a few at most; nullptr when this one has made its few
@@ -128,6 +130,12 @@ private:
     int narrowed_left_ = 0;  // narrowed pictures this frame may still make
     int sources_left_ = 0;  // full pictures' pixels this frame may still make for narrowing
     bool making_ = false;  // preparing: every size is made, none borrowed
+    // Where each card object (by its own card number) was drawn last, in output pixels: a card
+    // drawn where it was the frame before is at rest.
+    struct last_drawn {
+        float x = -1.0f, y = -1.0f, width = -1.0f;
+    };
+    std::array<last_drawn, 50> last_drawn_{};
     card_face_look faces_look_{};  // the look the kept face pictures were made in
     int label_pictures_made_ = 0;
 };

@@ -31,12 +31,12 @@ constexpr color loser_edge{255, 132, 104, 255};
 
 using namespace painter_detail;
 
-const scene_painter::card_entry& scene_painter::card_picture(int number, int card_pixels) {
+const scene_painter::card_entry& scene_painter::card_picture(int number, int card_pixels, bool at_rest) {
     // Sizes in steps of 6 %: a card is drawn at its picture's own size, which the software renderer
     // copies without scaling; a resting card shows at most 3 % off its projected size.
     const int step = static_cast<int>(std::lround(std::log(std::max(card_pixels, 12)) / std::log(size_step)));
     auto found = cards_.find({number, step});
-    if (found == cards_.end() && !making_) {
+    if (found == cards_.end() && !making_ && !at_rest) {
         // A card between its made sizes (gliding, or a back in another row) borrows the nearest one
         // a step or two away rather than adding a picture for every size it passes through.
         for (int d : {1, -1, 2, -2}) {
@@ -100,7 +100,7 @@ void scene_painter::prepare_cards(vec2 screen) {
     // Only the back, at every seat's sizes: it is on the table all the time. A face is made when it
     // is first shown (about a tenth of a millisecond), so only the faces on the table are kept.
     for (int seat = 0; seat < 4; ++seat)
-        for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) card_picture(0, width_at(*seat_layout::slot_point(seat, slot)));
+        for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) card_picture(0, width_at(*seat_layout::slot_point(seat, slot)), true);
     making_ = false;
 }
 
@@ -184,7 +184,18 @@ void scene_painter::draw_card(const game_object& card, const camera& cam, vec2 s
     const int own = card_number_of(card);
     const card_look look = look_of(card, own);
     const int number = look.face ? own : 0;
-    const card_entry* t = &card_picture(number, static_cast<int>(std::lround(width)));
+    // A card drawn where it lay the frame before has come to rest (a glide has landed, or a resized
+    // window has settled), as has one drawn for the first time: it gets a picture of its own size,
+    // so what shows is what a touch reaches. Only a moving card borrows a nearby size.
+    bool at_rest = false;
+    if (own >= 1 && own < static_cast<int>(last_drawn_.size())) {
+        last_drawn& last = last_drawn_[static_cast<std::size_t>(own)];
+        const float cx = centre->point.x * scale, cy = centre->point.y * scale;
+        const bool first = last.width < 0.0f;
+        at_rest = first || (std::fabs(last.x - cx) < 0.5f && std::fabs(last.y - cy) < 0.5f && std::fabs(last.width - width) < 0.5f);
+        last = {cx, cy, width};
+    }
+    const card_entry* t = &card_picture(number, static_cast<int>(std::lround(width)), at_rest);
     // A turning card narrows about its upright axis to its edge and widens with its other side.
     float drawn = static_cast<float>(t->picture.width());
     if (look.width_share < 1.0f) {

@@ -143,6 +143,26 @@ TEST_F(painter_refresh, after_a_resize_the_rows_glow_on_the_felt_of_the_new_size
     }
 }
 
+TEST_F(painter_refresh, once_a_resized_window_settles_resting_cards_are_drawn_at_their_own_size) {
+    platform.step(120);  // the deal has landed: every card rests on its slot
+    // From 1280x720 a drag passes through sizes a step or two of card size apart; once it stops, each
+    // resting card shows as a painter that never saw the old sizes draws it.
+    struct size_case {
+        int w, h;
+    };
+    const size_case sizes[] = {{1700, 720}, {1000, 600}, {1280, 760}, {1920, 1080}};
+    for (const size_case& z : sizes) {
+        SCOPED_TRACE(std::to_string(z.w) + "x" + std::to_string(z.h));
+        resize(1280, 720);
+        draw();
+        draw();
+        resize(z.w, z.h);
+        draw();  // the first frame at the new size may borrow the old pictures
+        const pixmap settled = draw();
+        EXPECT_EQ(differing(settled, fresh_draw()), 0) << "as a fresh painter draws it";
+    }
+}
+
 TEST_F(painter_refresh, where_two_row_glows_overlap_both_show) {
     const table_marks* marks = painter_detail::marks_of(platform.current());
     ASSERT_TRUE(marks);
