@@ -145,6 +145,11 @@ void window_app::print_stats() {
     kept_line("at the end", painter_.kept());
     std::printf("fonts: %d faces open, %.2f MB when opened\n", fonts_->faces_open(),
                 static_cast<double>(fonts_->face_bytes()) / (1024.0 * 1024.0));
+    if (audio_ && audio_->is_open())
+        std::printf("sound clips: %zu, %.2f MB\n", audio_->clips_taken(),
+                    static_cast<double>(audio_->clip_bytes()) / (1024.0 * 1024.0));
+    else
+        std::printf("sound clips: none (no sound device)\n");
     std::printf("longest gap between frames %.1f ms, %.1f ms after the card pictures were made\n",
                 longest_gap_ * 1000.0, longest_gap_in_play_ * 1000.0);
     std::printf("shared libraries mapped: %d at the first menu frame, %d at the end\n", libraries_at_first_menu_,

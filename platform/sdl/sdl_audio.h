@@ -69,6 +69,13 @@ public:
     void update();
     /// Every clip is synthesized and taken (no source waits any more).
     bool clips_ready() const { return taken_ == clips_.size(); }
+    /// The clips taken so far and the bytes their samples hold, for `--stats`.
+    std::size_t clips_taken() const { return taken_; }
+    std::size_t clip_bytes() const {
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < taken_; ++i) bytes += clips_[i].pcm.samples.size() * sizeof(std::int16_t);
+        return bytes;
+    }
     /// Waits until `clips_ready`, rendering what is left here if need be; for tools and tests.
     void wait_for_clips();
 
