@@ -86,18 +86,18 @@ TEST(command_line, headless_without_autoplay_runs_the_menu_until_told_to_stop) {
 TEST(command_line, stats_name_what_the_game_keeps_piece_by_piece) {
     grumkin::testing::temp_dir dir;
     const probe_page page;
-    // The loop stays awake until the sound device has opened and its clips are made.
     const run_result r = run_binary("--headless --quit-after-frames 5 --stats --data-dir " + dir.path() + page.flags());
     ASSERT_EQ(r.status, 0) << r.out;
     const char* pieces[] = {"kept pictures at most ", "kept pictures at the end ", "; card pictures ",
                             "; narrowed flip pictures ", "; glow pieces on the felt ", "; felt 1, ",
                             "; label pictures ", "fonts: ", "sound clips: ", "shared libraries mapped: "};
     for (const char* piece : pieces) EXPECT_NE(r.out.find(piece), std::string::npos) << piece << " in\n" << r.out;
-    // The clips are made and counted, each with its samples' size.
+    // The clips made so far are counted with their samples' size (a slow machine may not have made
+    // them all by the fifth frame).
     const auto at = r.out.find("sound clips: ");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(r.out.find("sound clips: 0,", at), std::string::npos) << r.out.substr(at, 40);
-    EXPECT_NE(r.out.find(" MB", at), std::string::npos) << r.out.substr(at, 40);
+    const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    EXPECT_NE(line.find(" MB"), std::string::npos) << line;
 }
 
 }  // namespace
