@@ -54,10 +54,18 @@ protected:
     /// Nothing listens where the probe looks: off line at once.
     void offline() { probe_config().url = nothing.url("/"); }
 
-    /// One frame, and one more when a probe went out in it: the frame that takes its answer.
+    /// One frame, and one more when a menu's probe went out in it: the frame that takes its answer.
     void step() {
         platform.step();
-        if (online_probe::fetches_on_their_way() > 0) platform.step();
+        if (probing()) platform.step();
+    }
+    /// A menu of the scene shown waits for its probe's answer.
+    bool probing() {
+        if (const game_object* o = platform.current().find(menu_scene_names::menu))
+            if (const auto* m = o->get_component<MenuBehaviour>()) return m->probing();
+        if (const game_object* o = platform.current().find(game_scene_names::pause_menu))
+            if (const auto* m = o->get_component<PauseMenuBehaviour>()) return m->probing();
+        return false;
     }
     void load_menu() {
         platform.eng().load_scene(menu_scene_names::scene);
@@ -70,10 +78,7 @@ protected:
     /// Loads the game scene and runs its first frame, as `start_game` does.
     void load_game() { start_game(); }
 
-    bool shown(const char* name) {
-        const game_object* o = platform.current().find(name);
-        return o && o->active_in_hierarchy();
-    }
+    bool shown(const char* name) { return platform.current().shown(name); }
     void press(const char* name) {
         platform.tap(name);
         step();
