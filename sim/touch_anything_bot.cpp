@@ -6,7 +6,7 @@
 #include "platform/ui/draw_order.h"
 #include "platform/ui/image.h"
 #include "scenes/game_scene.h"
-#include "scenes/menu_panels.h"
+#include "scenes/shared_panels.h"
 #include "scenes/results_scene.h"
 
 namespace grumkin {

@@ -7,7 +7,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
-#include "scenes/menu_panels.h"
+#include "scenes/shared_panels.h"
 #include "tests/menus/menu_fixture.h"
 #include "tests/support/offscreen_window.h"
 #include "view/scene_painter.h"
