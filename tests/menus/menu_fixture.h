@@ -11,6 +11,8 @@
 #include "platform/headless/recording_url_opener.h"
 #include "platform/memory_kv_store.h"
 #include "platform/prefs.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/screen.h"
 #include "scenes/menu_scene.h"
 #include "tests/support/game_fixture.h"
 
@@ -77,6 +79,21 @@ protected:
     }
     /// Loads the game scene and runs its first frame, as `start_game` does.
     void load_game() { start_game(); }
+    /// The screen at `width` x `height` points, then the scene named `scene` (the menu's or the game's) loaded.
+    void load_at(const char* scene, int width, int height) {
+        set_screen_size(width, height);
+        if (std::string(scene) == menu_scene_names::scene)
+            load_menu();
+        else
+            load_game();
+    }
+    /// As `load_at`, with every object shown and its texts written and laid out: each panel measured at once.
+    void load_all_shown(const char* scene, int width, int height) {
+        load_at(scene, width, height);
+        for (const auto& o : platform.current().objects()) o->set_active(true);
+        platform.step(2);
+        force_update_canvases();
+    }
 
     bool shown(const char* name) { return platform.current().shown(name); }
     void press(const char* name) {
