@@ -17,11 +17,6 @@ namespace {
 
 bool is_seat(const std::string& owner) { return owner == "a" || owner == "b" || owner == "c" || owner == "d"; }
 
-bool shown(const scene& s, const char* name) {
-    const game_object* o = s.find(name);
-    return o && o->active_in_hierarchy();
-}
-
 bool all_dealt() {
     for (const auto& owner : card_state::card_owner)
         if (owner == "nomad") return false;
@@ -108,7 +103,7 @@ void table_announcer::observe(const scene* s) {
     }
 
     // The user's turn: at the deal, and each time play comes back after a pass.
-    const bool paused = shown(*s, game_scene_names::pause_panel) || shown(*s, game_scene_names::options_panel);
+    const bool paused = s->shown(game_scene_names::pause_panel) || s->shown(game_scene_names::options_panel);
     const bool playing = dealt && !card_state::stop_playing && !paused && !card_state::game_ended;
     if (playing && (!dealt_ || stopped_) && card_state::pass_clicked != turn_said_at_pass_) {
         turn_said_at_pass_ = card_state::pass_clicked;
@@ -121,7 +116,7 @@ void table_announcer::observe(const scene* s) {
     }
     stopped_ = card_state::stop_playing || paused;
 
-    const bool result = shown(*s, results_names::panel);
+    const bool result = s->shown(results_names::panel);
     if (result && !result_shown_) {
         const std::string& loser = audioscript::loser_is;
         if (loser == "a")

@@ -12,7 +12,6 @@
 namespace grumkin {
 namespace {
 
-using testing::kept_line;
 using testing::last_line;
 using testing::read_file;
 using testing::temp_dir;
@@ -100,9 +99,7 @@ TEST(sigkill, each_restart_of_the_killed_game_continues_with_the_table_of_the_la
         }
         EXPECT_EQ(out.find("violation"), std::string::npos) << out;
 
-        std::string why;
-        expected = kept_line(dir / "data", why);
-        EXPECT_EQ(why, "") << "the kill left a kept game that is refused";
+        expected = testing::table_left_by_a_kill(dir / "data");
     }
     EXPECT_GE(continued, rounds / 2) << "most kills land in a game that has a kept table";
 }
