@@ -6,6 +6,7 @@
 
 #include "game/table_invariants.h"
 #include "table/card_mover.h"
+#include "table/seat_layout.h"
 
 namespace grumkin {
 
@@ -220,7 +221,7 @@ void table_snapshot::apply(const std::vector<game_object*>& card_objects) const 
     for (int p = 0; p < card_count; ++p) {
         game_object* o = p < static_cast<int>(card_objects.size()) ? card_objects[p] : nullptr;
         if (!o) continue;
-        o->set_position(card_mover::rest_point(card_owner[p], card_location[p]).value_or(vec3{0.0f, 0.0f, 0.0f}));
+        o->set_position(card_mover::rest_point(card_owner[p], card_location[p]).value_or(seat_layout::fallback_point));
         o->rotate_z((face_up[p] ? 180.0f : 0.0f) - o->rotation_z());
     }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "table/card_mover.h"
+#include "table/seat_layout.h"
 #include "table/card_state.h"
 #include "game/snapshot_keeper.h"
 #include "platform/engine.h"
@@ -34,7 +35,7 @@ std::string restored_difference(const table_snapshot& expected) {
             return card + " restored with its face " + (now.face_up[n - 1] ? "up" : "down");
         const game_object* o = cards[n - 1];
         if (!o) return card + " has no object";
-        if (!(o->position() == card_mover::rest_point(owner, slot).value_or(vec3{0.0f, 0.0f, 0.0f})))
+        if (!(o->position() == card_mover::rest_point(owner, slot).value_or(seat_layout::fallback_point)))
             return card + " is not on the point of its slot";
     }
     if (const auto d = first_difference(now, expected, true)) {

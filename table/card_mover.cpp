@@ -27,7 +27,7 @@ bool card_mover::record_placement(const std::string& player, std::int32_t i, int
 
 std::optional<vec3> card_mover::rest_point(const std::string& owner, std::int32_t slot) {
     if (const auto seat = seat_layout::seat_index(owner)) return seat_layout::slot_point(*seat, slot);
-    if (owner == "destroy") return vec3{0.0f, 0.0f, 0.0f};
+    if (owner == "destroy") return discard_rest;
     if (owner == "pair_a" || owner == "pair_b") return seat_layout::spot_point(owner);
     return std::nullopt;
 }

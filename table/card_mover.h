@@ -41,6 +41,8 @@ public:
     /// discarded card the origin, where discards are held (their glide heads for the discard spot first);
     /// nothing for a slot off the row or a code that has no place.
     static std::optional<vec3> rest_point(const std::string& owner, std::int32_t slot);
+    /// Where discarded cards are held.
+    static constexpr vec3 discard_rest{0.0f, 0.0f, 0.0f};
 
     /// The glide of one card to `end`; only pose_card of the same component starts it.
     sequence SmoothMovement(vec3 end, int card_number);
