@@ -81,6 +81,16 @@ void copy_kept(const table_record& from, table_record& to) {
 
 }  // namespace
 
+bool table_snapshot::operator==(const table_snapshot& other) const {
+    return face_up == other.face_up && !first_difference(*this, other, true);
+}
+
+bool table_snapshot::is_live(const std::vector<game_object*>& card_objects) const {
+    for (int p = 0; p < card_count; ++p)
+        if (face_up[p] != (p < static_cast<int>(card_objects.size()) && face_shows(card_objects[p]))) return false;
+    return !first_difference(card_state::table, *this, true);
+}
+
 table_snapshot table_snapshot::take(const std::vector<game_object*>& card_objects) {
     table_snapshot s;
     copy_kept(card_state::table, s);

@@ -23,11 +23,16 @@ struct table_snapshot : table_record {
     /// Entry n - 1: card n's face shows.
     std::array<bool, card_count> face_up{};
 
-    bool operator==(const table_snapshot&) const = default;
+    /// The same kept fields and faces: all a snapshot carries (the other fields keep their first values).
+    bool operator==(const table_snapshot& other) const;
 
     /// The kept fields of the live card table; a card's face shows when its object (entry n - 1 for card n)
     /// is turned by 180 degrees. A missing object counts as face down.
     static table_snapshot take(const std::vector<game_object*>& card_objects);
+
+    /// Whether the live card table and card objects are this snapshot, as `take` would read them; without
+    /// building one, so that a quiet frame with nothing changed costs little.
+    bool is_live(const std::vector<game_object*>& card_objects) const;
 
     /// One line per card ("card N OWNER SLOT FACE"), then the selection, turn and pair-counter lines.
     stored_snapshot encode() const;

@@ -34,9 +34,12 @@ const table_record::numbers& table_record::pack_values() {
     return v;
 }
 
-table_record::names table_record::undealt_owners() {
-    names owners;
-    owners.fill("nomad");
+const table_record::names& table_record::undealt_owners() {
+    static const names owners = [] {
+        names o;
+        o.fill("nomad");
+        return o;
+    }();
     return owners;
 }
 
@@ -59,7 +62,11 @@ std::optional<table_difference> first_difference(const table_record& a, const ta
     return found;
 }
 
-void card_state::reset_card_table() { table = table_record{}; }
+void card_state::reset_card_table() {
+    // Assigned from one kept value: the names and owners are copied in place, no table is built each time.
+    static const table_record before_any_game{};
+    table = before_any_game;
+}
 
 void card_state::start() { engine::get().set_time_scale(game_time_scale); }
 

@@ -31,7 +31,7 @@ struct table_record {
     /// The pack's names and values in card-number order.
     static const names& pack_names();
     static const numbers& pack_values();
-    static names undealt_owners();
+    static const names& undealt_owners();
 
     // The order of the fields is the order of the words of a kept game's lines.
     names card_name = pack_names();
