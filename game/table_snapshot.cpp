@@ -12,8 +12,6 @@ namespace grumkin {
 
 namespace {
 
-constexpr int card_count = card_state::card_count;
-
 std::vector<std::string_view> words_of(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t start = 0;
