@@ -53,18 +53,18 @@ bool read_word(std::string_view text, std::int32_t& out) { return number(text, o
 
 /// The lines after the cards', in the order written, with the name a missing one is reported by.
 struct field_line {
-    kept_line line;
+    snapshot_line line;
     const char* word;
     const char* missing;
 };
 constexpr field_line field_lines[] = {
-    {kept_line::selection, "selection", "selection"},
-    {kept_line::turn, "turn", "turn"},
-    {kept_line::pairs, "pairs", "pair counter"},
+    {snapshot_line::selection, "selection", "selection"},
+    {snapshot_line::turn, "turn", "turn"},
+    {snapshot_line::pairs, "pairs", "pair counter"},
 };
 
 /// The number of fields each card line (or a line of single fields) carries.
-std::size_t fields_on(kept_line line) {
+std::size_t fields_on(snapshot_line line) {
     std::size_t k = 0;
     each_table_field([&](const table_field& f, auto) { k += f.kept == line; });
     return k;
@@ -73,7 +73,7 @@ std::size_t fields_on(kept_line line) {
 /// Copies the kept fields from one table to the other.
 void copy_kept(const table_record& from, table_record& to) {
     each_table_field([&](const table_field& f, auto member) {
-        if (f.kept != kept_line::none) to.*member = from.*member;
+        if (f.kept != snapshot_line::none) to.*member = from.*member;
     });
 }
 
@@ -104,7 +104,7 @@ stored_snapshot table_snapshot::encode() const {
         body += "card " + std::to_string(n);
         each_table_field([&](const table_field& f, auto member) {
             if constexpr (requires { (this->*member)[0]; })
-                if (f.kept == kept_line::card) body += " " + word_of((this->*member)[n - 1]);
+                if (f.kept == snapshot_line::card) body += " " + word_of((this->*member)[n - 1]);
         });
         body += face_up[n - 1] ? " 1\n" : " 0\n";
     }
@@ -149,12 +149,12 @@ std::optional<table_snapshot> table_snapshot::decode(const stored_snapshot& stor
         if (w[0] == "card") {
             std::int32_t n = 0;
             bool face = false;
-            if (w.size() != fields_on(kept_line::card) + 3 || !number(w[1], n) || !flag(w.back(), face)) return bad();
+            if (w.size() != fields_on(snapshot_line::card) + 3 || !number(w[1], n) || !flag(w.back(), face)) return bad();
             std::size_t k = 2;
             bool readable = true;
             each_table_field([&](const table_field& f, auto member) {
                 if constexpr (requires { (read.*member)[0]; })
-                    if (f.kept == kept_line::card) readable = readable && read_word(w[k++], (read.*member)[0]);
+                    if (f.kept == snapshot_line::card) readable = readable && read_word(w[k++], (read.*member)[0]);
             });
             if (!readable) return bad();
             if (n < 1 || n > card_count) {
@@ -168,7 +168,7 @@ std::optional<table_snapshot> table_snapshot::decode(const stored_snapshot& stor
             seen[n - 1] = true;
             each_table_field([&](const table_field& f, auto member) {
                 if constexpr (requires { (s.*member)[0]; })
-                    if (f.kept == kept_line::card) (s.*member)[n - 1] = std::move((read.*member)[0]);
+                    if (f.kept == snapshot_line::card) (s.*member)[n - 1] = std::move((read.*member)[0]);
             });
             s.face_up[n - 1] = face;
         } else if (l < std::size(field_lines)) {

@@ -46,7 +46,7 @@ const table_record::names& table_record::undealt_owners() {
 std::optional<table_difference> first_difference(const table_record& a, const table_record& b, bool kept_only) {
     std::optional<table_difference> found;
     each_table_field([&](const table_field& f, auto member) {
-        if (found || (kept_only && f.kept == kept_line::none)) return;
+        if (found || (kept_only && f.kept == snapshot_line::none)) return;
         const auto& x = a.*member;
         const auto& y = b.*member;
         if constexpr (requires { x.size(); x[0]; }) {

@@ -10,14 +10,14 @@
 namespace grumkin {
 
 /// Which line of a kept game's text carries a field of the table (or none: the field is not kept).
-enum class kept_line { card, selection, turn, pairs, none };
+enum class snapshot_line { card, selection, turn, pairs, none };
 
 /// What the table's field list says of each field.
 struct table_field {
     /// Its name in the card table.
     const char* name;
     /// Where a kept game writes it: entry by entry on the card lines, or as the next word of its line.
-    kept_line kept;
+    snapshot_line kept;
 };
 
 /// The card table's fields as one value: 49 cards, the user's selection and the turn. Entry n - 1 of each
@@ -68,24 +68,24 @@ struct table_record {
 template <class Visit>
 void each_table_field(Visit&& visit) {
     using r = table_record;
-    visit(table_field{"card_name", kept_line::none}, &r::card_name);  // the pack's, never changed by play
-    visit(table_field{"card_value", kept_line::none}, &r::card_value);
-    visit(table_field{"card_owner", kept_line::card}, &r::card_owner);
-    visit(table_field{"card_location", kept_line::card}, &r::card_location);
-    visit(table_field{"pairing_a_moved", kept_line::selection}, &r::pairing_a_moved);
-    visit(table_field{"pairing_a_value", kept_line::selection}, &r::pairing_a_value);
-    visit(table_field{"pairing_a_board_location", kept_line::selection}, &r::pairing_a_board_location);
-    visit(table_field{"pairing_a_nu_in_cardarray", kept_line::selection}, &r::pairing_a_nu_in_cardarray);
-    visit(table_field{"stop_playing", kept_line::turn}, &r::stop_playing);
-    visit(table_field{"can_borrow_one", kept_line::turn}, &r::can_borrow_one);
-    visit(table_field{"must_borrow_card", kept_line::turn}, &r::must_borrow_card);
-    visit(table_field{"pass_clicked", kept_line::turn}, &r::pass_clicked);
-    visit(table_field{"pairing_count_process_1_24", kept_line::pairs}, &r::pairing_count_process_1_24);
+    visit(table_field{"card_name", snapshot_line::none}, &r::card_name);  // the pack's, never changed by play
+    visit(table_field{"card_value", snapshot_line::none}, &r::card_value);
+    visit(table_field{"card_owner", snapshot_line::card}, &r::card_owner);
+    visit(table_field{"card_location", snapshot_line::card}, &r::card_location);
+    visit(table_field{"pairing_a_moved", snapshot_line::selection}, &r::pairing_a_moved);
+    visit(table_field{"pairing_a_value", snapshot_line::selection}, &r::pairing_a_value);
+    visit(table_field{"pairing_a_board_location", snapshot_line::selection}, &r::pairing_a_board_location);
+    visit(table_field{"pairing_a_nu_in_cardarray", snapshot_line::selection}, &r::pairing_a_nu_in_cardarray);
+    visit(table_field{"stop_playing", snapshot_line::turn}, &r::stop_playing);
+    visit(table_field{"can_borrow_one", snapshot_line::turn}, &r::can_borrow_one);
+    visit(table_field{"must_borrow_card", snapshot_line::turn}, &r::must_borrow_card);
+    visit(table_field{"pass_clicked", snapshot_line::turn}, &r::pass_clicked);
+    visit(table_field{"pairing_count_process_1_24", snapshot_line::pairs}, &r::pairing_count_process_1_24);
     // A game is kept at the user's turn with nothing moving: no pair waits, the game goes on, no deal glides.
-    visit(table_field{"pairing_a_pending", kept_line::none}, &r::pairing_a_pending);
-    visit(table_field{"game_ended", kept_line::none}, &r::game_ended);
-    visit(table_field{"draw_spent_by_refusal", kept_line::none}, &r::draw_spent_by_refusal);
-    visit(table_field{"cards_being_dealt", kept_line::none}, &r::cards_being_dealt);
+    visit(table_field{"pairing_a_pending", snapshot_line::none}, &r::pairing_a_pending);
+    visit(table_field{"game_ended", snapshot_line::none}, &r::game_ended);
+    visit(table_field{"draw_spent_by_refusal", snapshot_line::none}, &r::draw_spent_by_refusal);
+    visit(table_field{"cards_being_dealt", snapshot_line::none}, &r::cards_being_dealt);
 }
 
 /// The number of fields of the list above. A field added to `table_record` and not to the list stops the

@@ -417,7 +417,7 @@ TEST(kept_game_text, every_kept_field_of_the_tables_list_is_in_the_text_and_read
         table_snapshot t = base;
         change(t.*member);
         const std::string changed = t.encode().body;
-        if (f.kept == kept_line::none) {
+        if (f.kept == snapshot_line::none) {
             EXPECT_EQ(changed, text) << "not kept";
             return;
         }
