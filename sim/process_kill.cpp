@@ -2,11 +2,12 @@
 
 #include <vector>
 
+#include "table/card_mover.h"
+#include "table/seat_layout.h"
 #include "table/card_state.h"
 #include "game/snapshot_keeper.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
-#include "table/seat_layout.h"
 
 namespace grumkin::process_kill {
 
@@ -23,31 +24,32 @@ std::string restored_difference(const table_snapshot& expected) {
     std::vector<game_object*> cards;
     for (const auto& name : card_state::pack_names()) cards.push_back(s->find(name));
     const table_snapshot now = table_snapshot::take(cards);
+    const auto differs = first_difference(now, expected, true);
+    if (differs && differs->card != 0) {
+        const int n = differs->card;
+        return "card " + std::to_string(n) + " restored to " + now.card_owner[n - 1] + " " +
+               std::to_string(now.card_location[n - 1]) + ", kept as " + expected.card_owner[n - 1] + " " +
+               std::to_string(expected.card_location[n - 1]);
+    }
     for (int n = 1; n <= card_state::card_count; ++n) {
-        const auto& want = expected.cards[n - 1];
-        const auto& got = now.cards[n - 1];
         const std::string card = "card " + std::to_string(n);
-        if (got.owner != want.owner || got.slot != want.slot)
-            return card + " restored to " + got.owner + " " + std::to_string(got.slot) + ", kept as " + want.owner +
-                   " " + std::to_string(want.slot);
-        if (got.face_up != want.face_up) return card + " restored with its face " + (got.face_up ? "up" : "down");
+        if (now.face_up[n - 1] != expected.face_up[n - 1])
+            return card + " restored with its face " + (now.face_up[n - 1] ? "up" : "down");
         const game_object* o = cards[n - 1];
         if (!o) return card + " has no object";
-        vec3 point{0.0f, 0.0f, 0.0f};
-        if (const auto seat = seat_layout::seat_index(want.owner))
-            point = *seat_layout::slot_point(*seat, want.slot);
-        else if (want.owner == "pair_a")
-            point = *seat_layout::spot_point(want.owner);
-        if (!(o->position() == point)) return card + " is not on the point of its slot";
+        const vec3 rest = card_mover::rest_point(expected.card_owner[n - 1], expected.card_location[n - 1])
+                              .value_or(seat_layout::fallback_point);
+        if (!(o->position() == rest)) return card + " is not on the point of its slot";
     }
-    if (now.pairing_a_moved != expected.pairing_a_moved || now.pairing_a_value != expected.pairing_a_value ||
-        now.pairing_a_board_location != expected.pairing_a_board_location ||
-        now.pairing_a_nu_in_cardarray != expected.pairing_a_nu_in_cardarray)
-        return "the selection differs from the kept one";
-    if (now.stop_playing || now.can_borrow_one != expected.can_borrow_one ||
-        now.must_borrow_card != expected.must_borrow_card || now.pass_clicked != expected.pass_clicked)
-        return "the turn fields differ from the kept ones";
-    if (now.pairing_count_process_1_24 != expected.pairing_count_process_1_24) return "the pair counter differs";
+    if (differs) {
+        switch (differs->field.kept) {
+            case snapshot_line::selection: return "the selection differs from the kept one";
+            case snapshot_line::turn: return "the turn fields differ from the kept ones";
+            case snapshot_line::pairs: return "the pair counter differs";
+            case snapshot_line::card:
+            case snapshot_line::none: break;
+        }
+    }
     if (!(now == expected)) return "the restored table differs from the kept one";
     return {};
 }
