@@ -15,7 +15,6 @@ constexpr int slots = seat_layout::slots_per_row;
 
 bool is_seat(const std::string& o) { return o.size() == 1 && o[0] >= 'a' && o[0] <= 'd'; }
 
-std::string card_text(int n) { return "card " + std::to_string(n); }
 
 /// An owner code as a log line can carry it: a kept game read from outside may hold any bytes.
 std::string printable(const std::string& code) {
@@ -181,5 +180,7 @@ std::vector<std::string> broken_table_rules(const table_record& t, const table_f
     }
     return broken;
 }
+
+std::string card_text(int n) { return "card " + std::to_string(n); }
 
 }  // namespace grumkin

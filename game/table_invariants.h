@@ -35,6 +35,9 @@ struct table_facts {
 /// Who holds the grumkin, the user's selected grumkin counting as the user's.
 std::string grumkin_holder(const table_record& t);
 
+/// "card N": how the table's reports and refusals name card number `n`.
+std::string card_text(int n);
+
 /// More passes than any game takes: a kept counter beyond it is damage, and the next pass could overflow.
 inline constexpr std::int32_t max_passes_of_a_game = 10000;
 

@@ -37,8 +37,6 @@ bool flag(std::string_view text, bool& out) {
     return true;
 }
 
-std::string card_text(int n) { return "card " + std::to_string(n); }
-
 std::string word_of(const std::string& v) { return v; }
 std::string word_of(bool v) { return v ? "1" : "0"; }
 std::string word_of(std::int32_t v) { return std::to_string(v); }

@@ -51,8 +51,7 @@ std::vector<std::string> check_frame() {
 
 bool shown(const char* name) {
     const scene* s = engine::get().current_scene();
-    const game_object* o = s ? s->find(name) : nullptr;
-    return o && o->active_in_hierarchy();
+    return s && s->shown(name);
 }
 
 bool in_game_scene() {
