@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "sim/process_kill.h"
+#include "sim/restart_check.h"
 #include "tests/platform/store_temp_dir.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/kept_table.h"
@@ -36,7 +36,7 @@ TEST_F(restored_table, the_comparison_names_what_differs_from_the_kept_table) {
     std::vector<game_object*> cards;
     for (int n = 1; n <= card_state::card_count; ++n) cards.push_back(&card(n));
     const table_snapshot now = table_snapshot::take(cards);
-    ASSERT_EQ(process_kill::restored_difference(now), "");
+    ASSERT_EQ(restart_check::restored_difference(now), "");
     struct change_case {
         const char* what;
         void (*change)(table_snapshot&);
@@ -54,10 +54,10 @@ TEST_F(restored_table, the_comparison_names_what_differs_from_the_kept_table) {
         SCOPED_TRACE(c.what);
         table_snapshot kept = now;
         c.change(kept);
-        EXPECT_EQ(process_kill::restored_difference(kept).rfind(c.said, 0), 0u) << process_kill::restored_difference(kept);
+        EXPECT_EQ(restart_check::restored_difference(kept).rfind(c.said, 0), 0u) << restart_check::restored_difference(kept);
     }
     card(30).set_position(vec3{1.0f, 2.0f, 3.0f});
-    EXPECT_EQ(process_kill::restored_difference(now), "card 30 is not on the point of its slot");
+    EXPECT_EQ(restart_check::restored_difference(now), "card 30 is not on the point of its slot");
 }
 
 TEST(kill_every, killed_games_come_back_from_the_store_with_their_table_and_every_game_still_ends_once) {

@@ -1,4 +1,4 @@
-#include "sim/process_kill.h"
+#include "sim/restart_check.h"
 
 #include <vector>
 
@@ -9,7 +9,7 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
-namespace grumkin::process_kill {
+namespace grumkin::restart_check {
 
 std::optional<table_snapshot> kept_table(std::string& why) {
     why.clear();
@@ -54,4 +54,4 @@ std::string restored_difference(const table_snapshot& expected) {
     return {};
 }
 
-}  // namespace grumkin::process_kill
+}  // namespace grumkin::restart_check
