@@ -55,8 +55,10 @@ std::string fontconfig_match(const char* pattern_text) {
 }
 #endif
 
+#ifdef GRUMKIN_HAVE_FONTCONFIG
 /// True once fontconfig was started, so that its configuration is let go again.
 bool fontconfig_started = false;
+#endif
 
 std::string find_face(const char* fontconfig_pattern, const char* debian_path) {
     // Debian's path first: a stat, where starting fontconfig reads its whole configuration (a few
