@@ -242,8 +242,12 @@ try {
   // The menu's focus starts on its first control: continue, when an earlier step left a game kept.
   const menuFocus = Math.max(at('ابدأ اللعب'), at('متابعة'));
   assert.ok(menuFocus >= 0, `the menu's focus was said: ${JSON.stringify(said.slice(0, 5))}`);
-  assert.ok(menuFocus < at('وُزّعت الأوراق'), 'then the deal');
-  assert.ok(at('وُزّعت الأوراق') < at('دورك: اسحب ورقة من اللاعب الذي على يمينك'), 'then the user\'s turn');
+  // A kept game is said as continued, a new one as dealt; the user's turn follows either.
+  const continued = at('متابعة') >= 0;
+  const opening = at(continued ? 'تابعت لعبتك المحفوظة' : 'وُزّعت الأوراق');
+  assert.ok(menuFocus < opening, continued ? 'then the kept game continued' : 'then the deal');
+  const turn = said.findIndex((l) => l.startsWith('دورك'));
+  assert.ok(opening < turn, `then the user's turn: ${JSON.stringify(said.slice(0, 8))}`);
   assert.ok(said.some((l) => l.startsWith('سحبت ')), 'the user\'s draw was said by value and suit');
   assert.equal(saidNow.length, 1, 'the result, and only it, in the assertive region');
   assert.ok(saidNow[0].startsWith('خسر'), `the result names the loser: ${saidNow[0]}`);
