@@ -1,4 +1,4 @@
-#include "game/refusal.h"
+#include "game/table_events.h"
 #include "game/touchevents.h"
 #include "game/play_requests.h"
 #include "platform/engine.h"
@@ -31,13 +31,13 @@ void Touchevents::main_play_action(game_object& touched) {
     // A card still gliding from the dealer has not been seen yet: no touch may act on the hand.
     if (card_state::cards_being_dealt) {
         play_requests::play_wrongclick_sound = true;
-        refusal::raised = refusal_kind::still_dealing;
+        table_events::refused(refusal_kind::still_dealing);
         engine::get().log(still_dealing_line);
         return;
     }
     if (card_state::stop_playing) {
         play_requests::play_wrongclick_sound = true;
-        refusal::raised = refusal_kind::wait_for_seats;
+        table_events::refused(refusal_kind::wait_for_seats);
         return;
     }
     // The result stands as the end-of-game check found it: no card moves any more.
@@ -57,7 +57,7 @@ void Touchevents::main_play_action(game_object& touched) {
         if (card_state::pairing_a_pending &&
             (P == "a" || (P == "pair_a" && n == card_state::pairing_a_nu_in_cardarray))) {
             play_requests::play_wrongclick_sound = true;
-            refusal::raised = refusal_kind::wait_for_pair;
+            table_events::refused(refusal_kind::wait_for_pair);
             engine::get().log("wait for the pair to be discarded, card is " + std::to_string(n - 1));
         } else if (!card_state::pairing_a_moved && P == "a") {
             card_state::pairing_a_moved = true;
@@ -65,18 +65,20 @@ void Touchevents::main_play_action(game_object& touched) {
             card_state::pairing_a_board_location = s;
             card_state::pairing_a_nu_in_cardarray = n;
             pose_card("pair_a", s, n);
+            table_events::raise({.kind = table_event_kind::selected, .seat = "a", .card = n});
         } else if (card_state::pairing_a_moved && v == card_state::pairing_a_value && P == "a") {
             pairing_b_action(card_state::pairing_a_nu_in_cardarray, n, P);
         } else if (card_state::pairing_a_moved && P == "pair_a" && n == card_state::pairing_a_nu_in_cardarray) {
             const int slot = put_back_slot();
             card_state::card_owner[n - 1] = "a";
             pose_card("a", slot, n);
+            table_events::raise({.kind = table_event_kind::put_back, .seat = "a", .card = n});
             card_state::pairing_a_moved = false;
             card_state::pairing_a_value = 0;
             card_state::pairing_a_board_location = 0;
         } else if (P == "a") {
             play_requests::play_wrongclick_sound = true;
-            refusal::raised = refusal_kind::not_a_pair;
+            table_events::refused(refusal_kind::not_a_pair);
             engine::get().log("error on card click bool card_state.pairing_a_moved True old value " +
                               std::to_string(card_state::pairing_a_value) + " new value " + std::to_string(v));
         } else if (P == "b" && card_state::can_borrow_one) {
@@ -85,7 +87,7 @@ void Touchevents::main_play_action(game_object& touched) {
             take_card_from_another_player("a", P, n - 1);
         } else {
             play_requests::play_wrongclick_sound = true;
-            refusal::raised = refusal::for_card_owner(P, card_state::draw_spent_by_refusal);
+            table_events::refused(refusal::for_card_owner(P, card_state::draw_spent_by_refusal));
             engine::get().log("not my card owner is :" + P + "\n card is " + std::to_string(n - 1));
         }
     }

@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "game/refusal.h"
+#include "game/table_events.h"
 #include "game/touchevents.h"
 #include "game/play_requests.h"
 #include "platform/engine.h"
@@ -21,10 +21,10 @@ void Touchevents::pass_the_turn() {
     if (card_state::cards_being_dealt || card_state::stop_playing || card_state::must_borrow_card) {
         play_requests::play_wrongclick_sound = true;
         if (card_state::cards_being_dealt) {
-            refusal::raised = refusal_kind::still_dealing;
+            table_events::refused(refusal_kind::still_dealing);
             engine::get().log(still_dealing_line);
         } else {
-            refusal::raised = card_state::stop_playing ? refusal_kind::wait_for_seats : refusal_kind::draw_before_pass;
+            table_events::refused(card_state::stop_playing ? refusal_kind::wait_for_seats : refusal_kind::draw_before_pass);
         }
         engine::get().log("Wait other players");
         return;
@@ -61,6 +61,7 @@ sequence Touchevents::pass_game_to_next_player(std::string previous_player, std:
         // Not while the game is paused: the user's turn comes back once play goes on.
         while (engine::get().time_scale() == 0.0f) co_await next_frame();
         card_state::stop_playing = false;
+        table_events::turn_to("a");
     }
 }
 
