@@ -18,4 +18,8 @@ int read(kv_store& store, std::string_view key) {
     return r.value;
 }
 
+void zero_run_counters(kv_store& store) {
+    for (const char* key : lost) store.set(key, 0);
+}
+
 }  // namespace grumkin::loss_record

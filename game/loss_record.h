@@ -20,4 +20,7 @@ inline constexpr const char* highscore = "highscore";
 /// other than 0 or 1 reads as 1; each such change is logged in one line naming the key and the value.
 int read(kv_store& store, std::string_view key);
 
+/// Every seat's loss counter of the run back to 0: the run is over.
+void zero_run_counters(kv_store& store);
+
 }  // namespace grumkin::loss_record

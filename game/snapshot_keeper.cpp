@@ -28,9 +28,9 @@ bool snapshot_keeper::quiet() const {
 
 void snapshot_keeper::late_update() {
     if (!quiet()) return;
+    if (last_saved && last_saved->is_live(AllCards)) return;
+    if (last_refused_ && last_refused_->is_live(AllCards)) return;
     table_snapshot now = table_snapshot::take(AllCards);
-    if (last_saved && *last_saved == now) return;
-    if (last_refused_ && *last_refused_ == now) return;
     // Tests lay out tables by hand that no game reaches; those are simply not kept.
     if (const std::string why = now.check(); !why.empty()) {
         last_refusal = why;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "table/card_mover.h"
 #include "table/seat_layout.h"
 
 namespace grumkin {
@@ -14,7 +15,6 @@ constexpr int slots = seat_layout::slots_per_row;
 
 bool is_seat(const std::string& o) { return o.size() == 1 && o[0] >= 'a' && o[0] <= 'd'; }
 
-std::string card_text(int n) { return "card " + std::to_string(n); }
 
 /// An owner code as a log line can carry it: a kept game read from outside may hold any bytes.
 std::string printable(const std::string& code) {
@@ -32,13 +32,6 @@ std::string printable(const std::string& code) {
     return out;
 }
 
-/// Where a card with this owner code and slot comes to rest; nothing for a code that has no place.
-std::optional<vec3> resting_point(const std::string& owner, std::int32_t slot) {
-    if (const auto seat = seat_layout::seat_index(owner)) return seat_layout::slot_point(*seat, slot);
-    if (owner == "destroy") return vec3{0.0f, 0.0f, 0.0f};  // discarded cards are held at the origin
-    return seat_layout::spot_point(owner);
-}
-
 bool near(const vec3& a, const vec3& b) {
     return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
 }
@@ -51,40 +44,33 @@ table_facts table_facts::live(const std::vector<game_object*>& card_objects, std
     table_facts t;
     for (int p = 0; p < card_count; ++p) {
         card& c = t.cards[p];
-        c.owner = card_state::card_owner[p];
-        c.slot = card_state::card_location[p];
         const game_object* o = p < static_cast<int>(card_objects.size()) ? card_objects[p] : nullptr;
         c.face_up = face_shows(o);
-        const auto rest = resting_point(c.owner, c.slot);
+        const auto rest = card_mover::rest_point(card_state::card_owner[p], card_state::card_location[p]);
         c.settled = !o || !rest || near(o->position(), *rest);
     }
-    t.pairing_a_moved = card_state::pairing_a_moved;
-    t.pairing_a_value = card_state::pairing_a_value;
-    t.pairing_a_board_location = card_state::pairing_a_board_location;
-    t.pairing_a_nu_in_cardarray = card_state::pairing_a_nu_in_cardarray;
-    t.pairing_a_pending = card_state::pairing_a_pending;
-    t.stop_playing = card_state::stop_playing;
-    t.can_borrow_one = card_state::can_borrow_one;
-    t.must_borrow_card = card_state::must_borrow_card;
-    t.pass_clicked = card_state::pass_clicked;
-    t.pairing_count_process_1_24 = card_state::pairing_count_process_1_24;
-    t.game_ended = card_state::game_ended;
     t.loser = std::move(loser);
+    t.table = &card_state::table;
     return t;
 }
 
-std::string table_facts::grumkin_holder() const {
-    const std::string& o = cards[card_state::grumkin_card - 1].owner;
-    if (o == "pair_a" && pairing_a_moved && pairing_a_nu_in_cardarray == card_state::grumkin_card) return "a";
+std::string table_facts::grumkin_holder() const { return table ? grumkin::grumkin_holder(*table) : "nomad"; }
+
+std::string grumkin_holder(const table_record& t) {
+    const std::string& o = t.card_owner[card_state::grumkin_card - 1];
+    if (o == "pair_a" && t.pairing_a_moved && t.pairing_a_nu_in_cardarray == card_state::grumkin_card) return "a";
     return o;
 }
 
-std::vector<std::string> broken_table_rules(const table_facts& t) {
+std::vector<std::string> broken_table_rules(const table_record& t, const table_facts& shown) {
     std::vector<std::string> broken, shared, faces;
     const auto& values = card_state::pack_values();
 
     int undealt = 0;
-    for (const auto& c : t.cards) undealt += c.owner == "nomad";
+    for (const auto& o : t.card_owner) undealt += o == "nomad";
+    for (int n = 1; n <= card_count; ++n)
+        if (t.card_name[n - 1] != card_state::pack_names()[n - 1] || t.card_value[n - 1] != values[n - 1])
+            broken.push_back(card_text(n) + " is not the pack's " + card_state::pack_names()[n - 1]);
     if (undealt == card_count) {
         // Between a reset and the next deal: nothing but the reset state is sound.
         const bool selection = t.pairing_a_moved || t.pairing_a_pending || t.pairing_a_value != 0 ||
@@ -101,35 +87,37 @@ std::vector<std::string> broken_table_rules(const table_facts& t) {
     std::array<int, 14> discarded_of_value{};
     int on_pair_a = 0, on_pair_b = 0, discarded = 0, selection_on_spot = 0;
     for (int n = 1; n <= card_count; ++n) {
-        const table_facts::card& c = t.cards[n - 1];
-        if (is_seat(c.owner)) {
-            const int r = c.owner[0] - 'a';
+        const table_facts::card& c = shown.cards[n - 1];
+        const std::string& owner = t.card_owner[n - 1];
+        const std::int32_t slot = t.card_location[n - 1];
+        if (is_seat(owner)) {
+            const int r = owner[0] - 'a';
             ++rows[r];
-            if (c.slot < 1 || c.slot > slots) {
-                broken.push_back(card_text(n) + " lies in slot " + std::to_string(c.slot) + " of row " + c.owner);
-            } else if (const int other = slot_holder[r][c.slot]; other != 0) {
-                shared.push_back(card_text(other) + " and " + card_text(n) + " share slot " + std::to_string(c.slot) +
-                                 " of row " + c.owner);
+            if (slot < 1 || slot > slots) {
+                broken.push_back(card_text(n) + " lies in slot " + std::to_string(slot) + " of row " + owner);
+            } else if (const int other = slot_holder[r][slot]; other != 0) {
+                shared.push_back(card_text(other) + " and " + card_text(n) + " share slot " + std::to_string(slot) +
+                                 " of row " + owner);
             } else {
-                slot_holder[r][c.slot] = n;
+                slot_holder[r][slot] = n;
             }
             if (c.settled && c.face_up != (r == 0))
-                faces.push_back(card_text(n) + " of row " + c.owner + " lies face " + (c.face_up ? "up" : "down"));
-        } else if (c.owner == "destroy") {
-            if (c.slot != 0) broken.push_back(card_text(n) + " is discarded with slot " + std::to_string(c.slot));
+                faces.push_back(card_text(n) + " of row " + owner + " lies face " + (c.face_up ? "up" : "down"));
+        } else if (owner == "destroy") {
+            if (slot != 0) broken.push_back(card_text(n) + " is discarded with slot " + std::to_string(slot));
             if (n == card_state::grumkin_card) broken.push_back("the grumkin is discarded");
             ++discarded;
             ++discarded_of_value[values[n - 1]];
-        } else if (c.owner == "pair_a" || c.owner == "pair_b") {
-            const bool is_selection = c.owner == "pair_a" && n == selected;
-            (c.owner == "pair_a" ? on_pair_a : on_pair_b) += 1;
+        } else if (owner == "pair_a" || owner == "pair_b") {
+            const bool is_selection = owner == "pair_a" && n == selected;
+            (owner == "pair_a" ? on_pair_a : on_pair_b) += 1;
             selection_on_spot += is_selection;
-            if (is_selection ? c.slot != t.pairing_a_board_location : c.slot != 0)
-                broken.push_back(card_text(n) + " lies on a pairing spot with slot " + std::to_string(c.slot));
+            if (is_selection ? slot != t.pairing_a_board_location : slot != 0)
+                broken.push_back(card_text(n) + " lies on a pairing spot with slot " + std::to_string(slot));
             if (n == card_state::grumkin_card && !is_selection) broken.push_back("the grumkin is laid out as half a pair");
             if (c.settled && !c.face_up) faces.push_back(card_text(n) + " lies face down on a pairing spot");
         } else {
-            broken.push_back(card_text(n) + " has owner code " + printable(c.owner));
+            broken.push_back(card_text(n) + " has owner code " + printable(owner));
         }
     }
     if (undealt != 0) return broken;  // the counts below mean nothing for a table half dealt
@@ -185,12 +173,14 @@ std::vector<std::string> broken_table_rules(const table_facts& t) {
     if (!t.can_borrow_one && t.must_borrow_card) broken.push_back("a draw is due but none is allowed");
 
     if (t.game_ended) {
-        if (!is_seat(t.loser)) broken.push_back("the game ended with loser " + printable(t.loser));
-        else if (t.grumkin_holder() != t.loser)
-            broken.push_back("loser " + t.loser + ", grumkin held by " + t.grumkin_holder());
+        if (!is_seat(shown.loser)) broken.push_back("the game ended with loser " + printable(shown.loser));
+        else if (grumkin_holder(t) != shown.loser)
+            broken.push_back("loser " + shown.loser + ", grumkin held by " + grumkin_holder(t));
         if (discarded != card_count - 1) broken.push_back(std::to_string(discarded) + " cards discarded at the end");
     }
     return broken;
 }
+
+std::string card_text(int n) { return "card " + std::to_string(n); }
 
 }  // namespace grumkin

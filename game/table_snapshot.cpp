@@ -5,13 +5,12 @@
 #include <string_view>
 
 #include "game/table_invariants.h"
+#include "table/card_mover.h"
 #include "table/seat_layout.h"
 
 namespace grumkin {
 
 namespace {
-
-constexpr int card_count = card_state::card_count;
 
 std::vector<std::string_view> words_of(std::string_view line) {
     std::vector<std::string_view> words;
@@ -38,26 +37,61 @@ bool flag(std::string_view text, bool& out) {
     return true;
 }
 
-std::string card_text(int n) { return "card " + std::to_string(n); }
+std::string word_of(const std::string& v) { return v; }
+std::string word_of(bool v) { return v ? "1" : "0"; }
+std::string word_of(std::int32_t v) { return std::to_string(v); }
+
+bool read_word(std::string_view text, std::string& out) {
+    if (text.empty()) return false;
+    out = std::string(text);
+    return true;
+}
+bool read_word(std::string_view text, bool& out) { return flag(text, out); }
+bool read_word(std::string_view text, std::int32_t& out) { return number(text, out); }
+
+/// The lines after the cards', in the order written, with the name a missing one is reported by.
+struct field_line {
+    snapshot_line line;
+    const char* word;
+    const char* missing;
+};
+constexpr field_line field_lines[] = {
+    {snapshot_line::selection, "selection", "selection"},
+    {snapshot_line::turn, "turn", "turn"},
+    {snapshot_line::pairs, "pairs", "pair counter"},
+};
+
+/// The number of fields each card line (or a line of single fields) carries.
+std::size_t fields_on(snapshot_line line) {
+    std::size_t k = 0;
+    each_table_field([&](const table_field& f, auto) { k += f.kept == line; });
+    return k;
+}
+
+/// Copies the kept fields from one table to the other.
+void copy_kept(const table_record& from, table_record& to) {
+    each_table_field([&](const table_field& f, auto member) {
+        if (f.kept != snapshot_line::none) to.*member = from.*member;
+    });
+}
 
 }  // namespace
 
+bool table_snapshot::operator==(const table_snapshot& other) const {
+    return face_up == other.face_up && !first_difference(*this, other, true);
+}
+
+bool table_snapshot::is_live(const std::vector<game_object*>& card_objects) const {
+    for (int p = 0; p < card_count; ++p)
+        if (face_up[p] != (p < static_cast<int>(card_objects.size()) && face_shows(card_objects[p]))) return false;
+    return !first_difference(card_state::table, *this, true);
+}
+
 table_snapshot table_snapshot::take(const std::vector<game_object*>& card_objects) {
     table_snapshot s;
-    for (int p = 0; p < card_count; ++p) {
-        s.cards[p].owner = card_state::card_owner[p];
-        s.cards[p].slot = card_state::card_location[p];
-        s.cards[p].face_up = p < static_cast<int>(card_objects.size()) && face_shows(card_objects[p]);
-    }
-    s.pairing_a_moved = card_state::pairing_a_moved;
-    s.pairing_a_value = card_state::pairing_a_value;
-    s.pairing_a_board_location = card_state::pairing_a_board_location;
-    s.pairing_a_nu_in_cardarray = card_state::pairing_a_nu_in_cardarray;
-    s.stop_playing = card_state::stop_playing;
-    s.can_borrow_one = card_state::can_borrow_one;
-    s.must_borrow_card = card_state::must_borrow_card;
-    s.pass_clicked = card_state::pass_clicked;
-    s.pairing_count_process_1_24 = card_state::pairing_count_process_1_24;
+    copy_kept(card_state::table, s);
+    for (int p = 0; p < card_count; ++p)
+        s.face_up[p] = p < static_cast<int>(card_objects.size()) && face_shows(card_objects[p]);
     return s;
 }
 
@@ -65,14 +99,21 @@ stored_snapshot table_snapshot::encode() const {
     std::string body;
     body.reserve(card_count * 16 + 64);
     for (int n = 1; n <= card_count; ++n) {
-        const card& c = cards[n - 1];
-        body += "card " + std::to_string(n) + " " + c.owner + " " + std::to_string(c.slot) + (c.face_up ? " 1\n" : " 0\n");
+        body += "card " + std::to_string(n);
+        each_table_field([&](const table_field& f, auto member) {
+            if constexpr (requires { (this->*member)[0]; })
+                if (f.kept == snapshot_line::card) body += " " + word_of((this->*member)[n - 1]);
+        });
+        body += face_up[n - 1] ? " 1\n" : " 0\n";
     }
-    body += "selection " + std::to_string(pairing_a_moved) + " " + std::to_string(pairing_a_value) + " " +
-            std::to_string(pairing_a_board_location) + " " + std::to_string(pairing_a_nu_in_cardarray) + "\n";
-    body += "turn " + std::to_string(stop_playing) + " " + std::to_string(can_borrow_one) + " " +
-            std::to_string(must_borrow_card) + " " + std::to_string(pass_clicked) + "\n";
-    body += "pairs " + std::to_string(pairing_count_process_1_24) + "\n";
+    for (const field_line& l : field_lines) {
+        body += l.word;
+        each_table_field([&](const table_field& f, auto member) {
+            if constexpr (!requires { (this->*member)[0]; })
+                if (f.kept == l.line) body += " " + word_of(this->*member);
+        });
+        body += "\n";
+    }
     return {format_version, std::move(body)};
 }
 
@@ -82,8 +123,9 @@ std::optional<table_snapshot> table_snapshot::decode(const stored_snapshot& stor
         return std::nullopt;
     }
     table_snapshot s;
+    table_record read;  // a card line's words land in entry 0 until the line is found sound
     std::array<bool, card_count> seen{};
-    bool selection = false, turn = false, pairs = false;
+    std::array<bool, std::size(field_lines)> line_seen{};
     std::string_view body = stored.body;
     int line_number = 0;
     while (!body.empty()) {
@@ -100,11 +142,19 @@ std::optional<table_snapshot> table_snapshot::decode(const stored_snapshot& stor
             why = "line " + std::to_string(line_number) + " cannot be read";
             return std::nullopt;
         };
+        std::size_t l = 0;
+        while (l < std::size(field_lines) && (w[0] != field_lines[l].word || line_seen[l])) ++l;
         if (w[0] == "card") {
             std::int32_t n = 0;
-            card c;
-            if (w.size() != 5 || !number(w[1], n) || w[2].empty() || !number(w[3], c.slot) || !flag(w[4], c.face_up))
-                return bad();
+            bool face = false;
+            if (w.size() != fields_on(snapshot_line::card) + 3 || !number(w[1], n) || !flag(w.back(), face)) return bad();
+            std::size_t k = 2;
+            bool readable = true;
+            each_table_field([&](const table_field& f, auto member) {
+                if constexpr (requires { (read.*member)[0]; })
+                    if (f.kept == snapshot_line::card) readable = readable && read_word(w[k++], (read.*member)[0]);
+            });
+            if (!readable) return bad();
             if (n < 1 || n > card_count) {
                 why = "no card numbered " + std::to_string(n);
                 return std::nullopt;
@@ -114,21 +164,21 @@ std::optional<table_snapshot> table_snapshot::decode(const stored_snapshot& stor
                 return std::nullopt;
             }
             seen[n - 1] = true;
-            c.owner = std::string(w[2]);
-            s.cards[n - 1] = std::move(c);
-        } else if (w[0] == "selection" && !selection) {
-            if (w.size() != 5 || !flag(w[1], s.pairing_a_moved) || !number(w[2], s.pairing_a_value) ||
-                !number(w[3], s.pairing_a_board_location) || !number(w[4], s.pairing_a_nu_in_cardarray))
-                return bad();
-            selection = true;
-        } else if (w[0] == "turn" && !turn) {
-            if (w.size() != 5 || !flag(w[1], s.stop_playing) || !flag(w[2], s.can_borrow_one) ||
-                !flag(w[3], s.must_borrow_card) || !number(w[4], s.pass_clicked))
-                return bad();
-            turn = true;
-        } else if (w[0] == "pairs" && !pairs) {
-            if (w.size() != 2 || !number(w[1], s.pairing_count_process_1_24)) return bad();
-            pairs = true;
+            each_table_field([&](const table_field& f, auto member) {
+                if constexpr (requires { (s.*member)[0]; })
+                    if (f.kept == snapshot_line::card) (s.*member)[n - 1] = std::move((read.*member)[0]);
+            });
+            s.face_up[n - 1] = face;
+        } else if (l < std::size(field_lines)) {
+            if (w.size() != fields_on(field_lines[l].line) + 1) return bad();
+            std::size_t k = 1;
+            bool readable = true;
+            each_table_field([&](const table_field& f, auto member) {
+                if constexpr (!requires { (s.*member)[0]; })
+                    if (f.kept == field_lines[l].line) readable = readable && read_word(w[k++], s.*member);
+            });
+            if (!readable) return bad();
+            line_seen[l] = true;
         } else {
             return bad();
         }
@@ -139,9 +189,11 @@ std::optional<table_snapshot> table_snapshot::decode(const stored_snapshot& stor
             return std::nullopt;
         }
     }
-    if (!selection || !turn || !pairs) {
-        why = std::string("no ") + (!selection ? "selection" : !turn ? "turn" : "pair counter") + " line";
-        return std::nullopt;
+    for (std::size_t l = 0; l < std::size(field_lines); ++l) {
+        if (!line_seen[l]) {
+            why = std::string("no ") + field_lines[l].missing + " line";
+            return std::nullopt;
+        }
     }
     why = s.check();
     if (!why.empty()) return std::nullopt;
@@ -150,25 +202,16 @@ std::optional<table_snapshot> table_snapshot::decode(const stored_snapshot& stor
 
 std::string table_snapshot::check() const {
     if (stop_playing) return "not the user's turn";
-    table_facts t;
+    table_facts shown;
     for (int n = 1; n <= card_count; ++n) {
-        const card& c = cards[n - 1];
+        const std::string& owner = card_owner[n - 1];
         // At the user's turn every pair that was begun is gone; only the selection waits on a spot.
-        if (c.owner == "pair_a" && (!pairing_a_moved || pairing_a_nu_in_cardarray != n))
+        if (owner == "pair_a" && (!pairing_a_moved || pairing_a_nu_in_cardarray != n))
             return card_text(n) + " lies on the pairing spot but is not the user's selection";
-        if (c.owner == "pair_b") return card_text(n) + " waits on the pairing spot to be discarded";
-        t.cards[n - 1] = {c.owner, c.slot, c.face_up, true};
+        if (owner == "pair_b") return card_text(n) + " waits on the pairing spot to be discarded";
+        shown.cards[n - 1] = {face_up[n - 1], true};
     }
-    t.pairing_a_moved = pairing_a_moved;
-    t.pairing_a_value = pairing_a_value;
-    t.pairing_a_board_location = pairing_a_board_location;
-    t.pairing_a_nu_in_cardarray = pairing_a_nu_in_cardarray;
-    t.stop_playing = stop_playing;
-    t.can_borrow_one = can_borrow_one;
-    t.must_borrow_card = must_borrow_card;
-    t.pass_clicked = pass_clicked;
-    t.pairing_count_process_1_24 = pairing_count_process_1_24;
-    const std::vector<std::string> broken = broken_table_rules(t);
+    const std::vector<std::string> broken = broken_table_rules(*this, shown);
     if (!broken.empty()) return broken.front();
     // The 24th pair ends the game, and an ended game is not kept.
     if (pairing_count_process_1_24 > 23)
@@ -177,32 +220,16 @@ std::string table_snapshot::check() const {
 }
 
 void table_snapshot::apply(const std::vector<game_object*>& card_objects) const {
-    for (int p = 0; p < card_count; ++p) {
-        const card& c = cards[p];
-        card_state::card_owner[p] = c.owner;
-        card_state::card_location[p] = c.slot;
-        game_object* o = p < static_cast<int>(card_objects.size()) ? card_objects[p] : nullptr;
-        if (!o) continue;
-        vec3 point{0.0f, 0.0f, 0.0f};  // discarded cards are held here
-        if (const auto seat = seat_layout::seat_index(c.owner)) {
-            if (const auto slot = seat_layout::slot_point(*seat, c.slot)) point = *slot;
-        } else if (c.owner == "pair_a") {
-            point = *seat_layout::spot_point(c.owner);
-        }
-        o->set_position(point);
-        o->rotate_z((c.face_up ? 180.0f : 0.0f) - o->rotation_z());
-    }
-    card_state::pairing_a_moved = pairing_a_moved;
-    card_state::pairing_a_value = pairing_a_value;
-    card_state::pairing_a_board_location = pairing_a_board_location;
-    card_state::pairing_a_nu_in_cardarray = pairing_a_nu_in_cardarray;
+    copy_kept(*this, card_state::table);
     card_state::pairing_a_pending = false;
     card_state::game_ended = false;
     card_state::stop_playing = false;
-    card_state::can_borrow_one = can_borrow_one;
-    card_state::must_borrow_card = must_borrow_card;
-    card_state::pass_clicked = pass_clicked;
-    card_state::pairing_count_process_1_24 = pairing_count_process_1_24;
+    for (int p = 0; p < card_count; ++p) {
+        game_object* o = p < static_cast<int>(card_objects.size()) ? card_objects[p] : nullptr;
+        if (!o) continue;
+        o->set_position(card_mover::rest_point(card_owner[p], card_location[p]).value_or(seat_layout::fallback_point));
+        o->rotate_z((face_up[p] ? 180.0f : 0.0f) - o->rotation_z());
+    }
 }
 
 }  // namespace grumkin

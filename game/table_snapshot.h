@@ -13,36 +13,26 @@
 namespace grumkin {
 
 /// The card table at a quiet point of a game (the user's turn, nothing moving), as much of it as a game
-/// needs to go on after the process is gone: every card's owner, slot and face, the selection, the turn
-/// fields and the pair counter.
-struct table_snapshot {
+/// needs to go on after the process is gone: the table's kept fields (every card's owner and slot, the
+/// selection, the turn fields and the pair counter; the others keep their values before a game) and every
+/// card's face.
+struct table_snapshot : table_record {
     /// The text layout of `encode`; a kept game of another version is refused, never guessed at.
     static constexpr int format_version = 1;
 
-    struct card {
-        std::string owner;
-        std::int32_t slot = 0;
-        bool face_up = false;
-        bool operator==(const card&) const = default;
-    };
-    std::array<card, card_state::card_count> cards{};
+    /// Entry n - 1: card n's face shows.
+    std::array<bool, card_count> face_up{};
 
-    bool pairing_a_moved = false;
-    std::int32_t pairing_a_value = 0;
-    std::int32_t pairing_a_board_location = 0;
-    std::int32_t pairing_a_nu_in_cardarray = 0;
+    /// The same kept fields and faces: all a snapshot carries (the other fields keep their first values).
+    bool operator==(const table_snapshot& other) const;
 
-    bool stop_playing = false;
-    bool can_borrow_one = true;
-    bool must_borrow_card = true;
-    std::int32_t pass_clicked = 0;
-    std::int32_t pairing_count_process_1_24 = 0;
-
-    bool operator==(const table_snapshot&) const = default;
-
-    /// The live card table; a card's face shows when its object (entry n - 1 for card n) is turned by 180
-    /// degrees. A missing object counts as face down.
+    /// The kept fields of the live card table; a card's face shows when its object (entry n - 1 for card n)
+    /// is turned by 180 degrees. A missing object counts as face down.
     static table_snapshot take(const std::vector<game_object*>& card_objects);
+
+    /// Whether the live card table and card objects are this snapshot, as `take` would read them; without
+    /// building one, so that a quiet frame with nothing changed costs little.
+    bool is_live(const std::vector<game_object*>& card_objects) const;
 
     /// One line per card ("card N OWNER SLOT FACE"), then the selection, turn and pair-counter lines.
     stored_snapshot encode() const;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/touch_decision.h"
 #include "table/card_mover.h"
 
 namespace grumkin {
@@ -14,7 +15,7 @@ namespace grumkin {
 /// component whose pass_the_turn the pass control calls.
 class Touchevents final : public card_mover {
 public:
-    // The 49 card names in card-number order; a touched object is known by its name.
+    // The 49 card names in card-number order, as the card table names them (`card_number_named`).
     std::string str_1cmain = "1c main";
     std::string str_1d = "1d";
     std::string str_1h = "1h";
@@ -124,62 +125,13 @@ private:
     /// Ends the user's selection: its card leaves the spot by another way than being put back.
     static void drop_selection();
     bool turn_still_running(const std::string& seat) const;
+    /// The wrong-click cue, the hint's reason and the log line of a refused card touch.
+    static void refuse_card(const touch_answer& answer, int card_number);
 
     /// The sequences each seat's computer turn started last (its draw, its discard); the
     /// hand-over waits for them so that no seat draws a card that is being discarded.
     std::array<sequence_ref, 4> draw_of_{};
     std::array<sequence_ref, 4> discard_of_{};
-
-    static constexpr std::array<std::string Touchevents::*, 49> name_fields = {
-        &Touchevents::str_1cmain,
-        &Touchevents::str_1d,
-        &Touchevents::str_1h,
-        &Touchevents::str_1s,
-        &Touchevents::str_2c,
-        &Touchevents::str_2d,
-        &Touchevents::str_2h,
-        &Touchevents::str_2s,
-        &Touchevents::str_3c,
-        &Touchevents::str_3d,
-        &Touchevents::str_3h,
-        &Touchevents::str_3s,
-        &Touchevents::str_4c,
-        &Touchevents::str_4d,
-        &Touchevents::str_4h,
-        &Touchevents::str_4s,
-        &Touchevents::str_5c,
-        &Touchevents::str_5d,
-        &Touchevents::str_5h,
-        &Touchevents::str_5s,
-        &Touchevents::str_6c,
-        &Touchevents::str_6d,
-        &Touchevents::str_6h,
-        &Touchevents::str_6s,
-        &Touchevents::str_7c,
-        &Touchevents::str_7d,
-        &Touchevents::str_7h,
-        &Touchevents::str_7s,
-        &Touchevents::str_8c,
-        &Touchevents::str_8d,
-        &Touchevents::str_8h,
-        &Touchevents::str_8s,
-        &Touchevents::str_9c,
-        &Touchevents::str_9d,
-        &Touchevents::str_9h,
-        &Touchevents::str_9s,
-        &Touchevents::str_10c,
-        &Touchevents::str_10d,
-        &Touchevents::str_10h,
-        &Touchevents::str_10s,
-        &Touchevents::str_jc,
-        &Touchevents::str_jd,
-        &Touchevents::str_jh,
-        &Touchevents::str_js,
-        &Touchevents::str_qcmain,
-        &Touchevents::str_qd,
-        &Touchevents::str_qh,
-        &Touchevents::str_qs,
-        &Touchevents::str_grumkin};
 };
 
 }  // namespace grumkin

@@ -6,14 +6,8 @@
 namespace grumkin {
 
 void Touchevents::check_grumkin() {
-    std::string holder = "nomad";
-    int grumkin = 0;
-    for (int n = 1; n <= card_state::card_count; ++n) {
-        if (card_state::card_name[n - 1] == str_grumkin) {
-            holder = card_state::card_owner[n - 1];
-            grumkin = n;
-        }
-    }
+    constexpr int grumkin = card_state::grumkin_card;
+    std::string holder = card_state::card_owner[grumkin - 1];
     if (holder == "nomad") return;
     // The user's selected card is still the user's: it lies on the spot only while chosen.
     const bool selection = selection_on_spot();

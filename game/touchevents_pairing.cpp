@@ -39,7 +39,7 @@ void Touchevents::update() { ensure_that_paired_cards_removed(); }
 void Touchevents::ensure_that_paired_cards_removed() {
     const std::size_t n = AllCards.size() < card_state::card_owner.size() ? AllCards.size() : card_state::card_owner.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (is_destroyed(card_state::card_owner[i]) && AllCards[i]) AllCards[i]->set_position(vec3{0.0f, 0.0f, 0.0f});
+        if (is_destroyed(card_state::card_owner[i]) && AllCards[i]) AllCards[i]->set_position(discard_rest);
 }
 
 }  // namespace grumkin

@@ -3,6 +3,7 @@
 #include "game/table_events.h"
 #include "game/touchevents.h"
 #include "game/play_requests.h"
+#include "game/touch_decision.h"
 #include "platform/engine.h"
 #include "table/seat_layout.h"
 
@@ -11,21 +12,21 @@ namespace grumkin {
 void Touchevents::pass_the_turn() {
     play_requests::check_internet = true;
     play_requests::ads_show_intra = true;
-    if (card_state::game_ended) {
+    touch_answer answer = decide_touch(card_state::table, touch::on_pass());
+    if (answer.action != touch_action::ended) {
+        if (card_state::pass_clicked == 0 && card_state::must_borrow_card) card_state::must_borrow_card = false;
+        if (!b_player_has_cards_to_borrow()) card_state::must_borrow_card = false;
+        answer = decide_touch(card_state::table, touch::on_pass());
+    }
+    if (answer.action == touch_action::ended) {
         play_requests::play_wrongclick_sound = true;
         engine::get().log("the game is over");
         return;
     }
-    if (card_state::pass_clicked == 0 && card_state::must_borrow_card) card_state::must_borrow_card = false;
-    if (!b_player_has_cards_to_borrow()) card_state::must_borrow_card = false;
-    if (card_state::cards_being_dealt || card_state::stop_playing || card_state::must_borrow_card) {
+    if (answer.action != touch_action::pass) {
         play_requests::play_wrongclick_sound = true;
-        if (card_state::cards_being_dealt) {
-            table_events::refused(refusal_kind::still_dealing);
-            engine::get().log(still_dealing_line);
-        } else {
-            table_events::refused(card_state::stop_playing ? refusal_kind::wait_for_seats : refusal_kind::draw_before_pass);
-        }
+        table_events::refused(answer.reason);
+        if (answer.reason == refusal_kind::still_dealing) engine::get().log(still_dealing_line);
         engine::get().log("Wait other players");
         return;
     }

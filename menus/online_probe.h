@@ -6,7 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/http_fetch.h"
+
 namespace grumkin {
+
+class probe_text_reader;
 
 /// Where the on-line probe looks and what it looks for. The build's defaults until a flag
 /// (`--probe-url`, `--probe-marker`) overrides them for one run.
@@ -17,17 +21,6 @@ struct probe_settings {
 
 /// The process's probe settings.
 probe_settings& probe_config();
-
-/// Bounds of every probe (build settings): a server that accepts and never answers must not hold
-/// the frame for good.
-struct probe_limits {
-    long connect_timeout_ms;
-    long timeout_ms;
-    int max_redirects;
-};
-
-/// The process's probe bounds, the build's defaults until changed.
-probe_limits& probe_bounds();
 
 namespace online_probe {
 
@@ -54,17 +47,17 @@ public:
     /// Waits at most `timeout_ms` for the answer, then as `answer`.
     std::optional<std::string> wait(long timeout_ms);
 
-    struct state;
-
 private:
-    std::shared_ptr<state> state_;
+    std::optional<std::string> take_answer(const http_result* r);
+
+    // Filled by the fetch's sink, possibly on the client's thread, and read once the fetch is done.
+    std::shared_ptr<probe_text_reader> reader_;
+    http_fetch fetch_;
+    std::optional<std::string> text_;
 };
 
-/// Fetches whose answer has not yet been taken by their owner (through `answer` or `wait`).
-int fetches_on_their_way();
-/// Waits at most `timeout_ms` until every fetch on its way has its answer; true when none is left.
-/// For runs whose frames must not depend on the network's timing (tests, the simulator).
-bool wait_for_fetches(long timeout_ms);
+/// The platform's wait, under the name the probe's users know.
+using ::grumkin::wait_for_fetches;
 
 /// The acceptance test: the text is not empty and contains `marker` (exact, case-sensitive).
 bool passes(std::string_view text, std::string_view marker);

@@ -112,7 +112,7 @@ void PauseMenuBehaviour::exit() {
     for (int seat = 1; seat < 4; ++seat) sum += loss_record::read(store, loss_record::lost[seat]);
     if (sum > highscore) store.set(loss_record::highscore, sum > INT_MAX ? INT_MAX : static_cast<int>(sum));
     store.set(loss_record::savegame, 0);
-    for (const char* key : loss_record::lost) store.set(key, 0);
+    loss_record::zero_run_counters(store);
     card_state::reset_card_table();
     engine::get().load_scene(scene_names::menu);
 }

@@ -26,8 +26,6 @@ void engine::reset() {
 
 void engine::register_scene(std::string name, scene_builder build) { builders_[std::move(name)] = std::move(build); }
 
-bool engine::has_scene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
-
 void engine::load_scene(std::string name) {
     pending_load_ = std::move(name);
     load_requested_ = true;

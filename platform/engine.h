@@ -32,7 +32,6 @@ public:
     void reset();
 
     void register_scene(std::string name, scene_builder build);
-    bool has_scene(std::string_view name) const;
     /// Takes effect at the end of the current frame, or at the start of the next one when asked between frames.
     void load_scene(std::string name);
     scene* current_scene() const { return scene_.get(); }

@@ -16,8 +16,6 @@ kv_store& prefs() { return current ? *current : process_store(); }
 
 kv_store& snapshots() { return prefs(); }
 
-void set_prefs(kv_store* store) { current = store; }
-
 prefs_scope::prefs_scope(std::unique_ptr<kv_store> store) : store_(std::move(store)), previous_(current) {
     if (!store_) store_ = std::make_unique<memory_kv_store>();
     current = store_.get();

@@ -8,8 +8,6 @@ namespace grumkin {
 
 /// The store the game's components read and write. Until one is set, an in-memory store of the process.
 kv_store& prefs();
-/// Makes `store` (not owned) the process's store; nullptr brings back the in-memory one.
-void set_prefs(kv_store* store);
 /// The kept game in progress: the same store as `prefs()`, which keeps it beside the integer keys.
 kv_store& snapshots();
 

@@ -23,6 +23,11 @@ game_object* scene::find(std::string_view name) const {
     return nullptr;
 }
 
+bool scene::shown(std::string_view name) const {
+    const game_object* o = find(name);
+    return o && o->active_in_hierarchy();
+}
+
 void scene::physics_step() {
     for (kinematic_body* b : pending_moves_) b->land();
     pending_moves_.clear();

@@ -24,6 +24,8 @@ public:
     game_object& create_object(std::string name, game_object* parent = nullptr);
     /// First object with this name, active or not.
     game_object* find(std::string_view name) const;
+    /// The first object with this name is here and active in its hierarchy, as a player sees it.
+    bool shown(std::string_view name) const;
     const std::vector<std::unique_ptr<game_object>>& objects() const { return objects_; }
 
     sequence_runner& sequences() { return sequences_; }

@@ -28,8 +28,6 @@ std::string printable(std::string_view s) {
 
 }  // namespace
 
-url_opener& web_opener() { return *current; }
-
 void set_web_opener(url_opener* opener) { current = opener ? opener : &nothing; }
 
 bool open_web_address(std::string_view url) {

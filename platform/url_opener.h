@@ -18,9 +18,8 @@ public:
     virtual bool open(const std::string& url) = 0;
 };
 
-/// The process's opener. Until one is set, one that opens nothing and logs each address.
-url_opener& web_opener();
-/// Makes `opener` (not owned) the process's opener; nullptr brings back the one that opens nothing.
+/// Makes `opener` (not owned) the process's opener; nullptr brings back the one that opens nothing and logs
+/// each address, which serves until one is set.
 void set_web_opener(url_opener* opener);
 
 /// Opens `url` with the process's opener when it is a web address (`is_http_url`); otherwise logs the refusal and

@@ -44,7 +44,7 @@ void audioscript::start() {
     kv_store& store = prefs();
     const int savegame = loss_record::read(store, loss_record::savegame);
     if (savegame == 0) {
-        for (const char* key : loss_record::lost) store.set(key, 0);
+        loss_record::zero_run_counters(store);
     } else if (savegame == 1) {
         std::string line = "Texts Load";
         for (int seat = 0; seat < 4; ++seat) {

@@ -8,7 +8,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/refusal_hint.h"
 #include "scenes/table_marks.h"
-#include "scenes/menu_panels.h"
+#include "scenes/shared_panels.h"
 #include "scenes/ui_builder.h"
 
 namespace grumkin {

@@ -5,7 +5,7 @@
 #include "menus/menu_behaviour.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
-#include "scenes/menu_panels.h"
+#include "scenes/shared_panels.h"
 #include "scenes/ui_builder.h"
 
 namespace grumkin {

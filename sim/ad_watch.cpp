@@ -10,6 +10,7 @@
 #include "game/loss_record.h"
 #include "scenes/results_scene.h"
 #include "scenes/game_scene.h"
+#include "sim/run_checks.h"
 
 namespace grumkin {
 
@@ -17,11 +18,7 @@ namespace {
 
 bool starts_with(std::string_view line, std::string_view head) { return line.substr(0, head.size()) == head; }
 
-bool shown(const char* name) {
-    const scene* s = engine::get().current_scene();
-    const game_object* o = s ? s->find(name) : nullptr;
-    return o && o->active_in_hierarchy();
-}
+using sim_checks::shown;
 
 bool in_scene(const char* name) {
     const scene* s = engine::get().current_scene();

@@ -25,11 +25,6 @@ autoplay_action quit_action() {
     return a;
 }
 
-bool shown(const scene& s, const char* name) {
-    const game_object* o = s.find(name);
-    return o && o->active_in_hierarchy();
-}
-
 bool on_spots() {
     bool a = false, b = false;
     for (const auto& o : card_state::card_owner) {
@@ -89,14 +84,14 @@ std::optional<std::string> autoplay_bot::moment(const scene& s) {
     } else if (ad_bot::panel_up()) {
         if (ads_closed_ < 2) name = "ad_" + std::to_string(ads_closed_ + 1);  // the first interstitial and video
     } else if (s.name() == menu_scene_names::scene) {
-        name = shown(s, menu_scene_names::offline_panel) ? "menu_offline" : "menu";
+        name = s.shown(menu_scene_names::offline_panel) ? "menu_offline" : "menu";
     } else if (s.name() == game_scene_names::scene) {
-        if (shown(s, results_names::panel)) name = "result";
-        else if (shown(s, game_scene_names::hint_box)) name = "hint";
+        if (s.shown(results_names::panel)) name = "result";
+        else if (s.shown(game_scene_names::hint_box)) name = "hint";
         else if (!all_dealt()) return std::nullopt;
         else if (!shots_taken_.count("deal")) name = "deal";
         else if (on_spots() && !card_state::stop_playing) name = "pair";
-        else if (card_state::stop_playing && computer_turn_seen_ && !shown(s, game_scene_names::pause_panel)) name = "computer_turn";
+        else if (card_state::stop_playing && computer_turn_seen_ && !s.shown(game_scene_names::pause_panel)) name = "computer_turn";
     }
     if (name.empty() || !shots_taken_.insert(name).second) return std::nullopt;
     return name;
@@ -120,7 +115,7 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
     // An ad's panel takes every touch: the bot closes it at once. The ads come over the result
     // panel, and closing the video returns to the menu, so the game's end is counted here.
     if (const std::string close = ad_bot::close_control(); !close.empty()) {
-        if (shown(s, results_names::panel) && !result_counted_) {
+        if (s.shown(results_names::panel) && !result_counted_) {
             result_counted_ = true;
             ++games_ended_;
         }
@@ -130,7 +125,7 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
         return a;
     }
     if (s.name() == menu_scene_names::scene) {
-        if (shown(s, menu_scene_names::offline_panel)) {
+        if (s.shown(menu_scene_names::offline_panel)) {
             failure_ = "the on-line probe did not pass, so no game can start";
             return quit_action();
         }
@@ -144,7 +139,7 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
             return a;
         }
         if (start_pressed_) return {};
-        const bool kept = shown(s, menu_scene_names::continue_kept);
+        const bool kept = s.shown(menu_scene_names::continue_kept);
         autoplay_action a = tap(s, kept ? menu_scene_names::continue_kept : menu_scene_names::start, screen);
         start_pressed_ = a.what == autoplay_action::kind::tap;
         if (start_pressed_) continued_ = kept;
@@ -152,9 +147,9 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
     }
     if (s.name() != game_scene_names::scene || starter_) return {};
     start_pressed_ = false;
-    if (!shown(s, results_names::panel)) result_counted_ = false;
+    if (!s.shown(results_names::panel)) result_counted_ = false;
 
-    if (shown(s, results_names::panel)) {
+    if (s.shown(results_names::panel)) {
         if (!result_counted_) {
             result_counted_ = true;
             ++games_ended_;
@@ -165,7 +160,7 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
         if (a.what == autoplay_action::kind::tap) result_counted_ = false;
         return a;
     }
-    if (card_state::stop_playing && !shown(s, game_scene_names::pause_panel)) computer_turn_seen_ = true;
+    if (card_state::stop_playing && !s.shown(game_scene_names::pause_panel)) computer_turn_seen_ = true;
     // Pausing stops play, so once begun the tour goes on whatever the turn.
     if (!pause_tour_.empty() && (pause_tour_started_ || (computer_turn_seen_ && !card_state::stop_playing))) {
         step st = pause_tour_.front();
@@ -177,10 +172,10 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
         }
         return a;
     }
-    if (shown(s, game_scene_names::pause_panel)) return tap(s, game_scene_names::continue_game, screen);
+    if (s.shown(game_scene_names::pause_panel)) return tap(s, game_scene_names::continue_game, screen);
     // A probe after a pass failed (a loaded machine can miss its time-out): dismiss the panel now and
     // then, which probes again; give up, saying why, if the network stays away.
-    if (shown(s, game_scene_names::offline_panel)) {
+    if (s.shown(game_scene_names::offline_panel)) {
         if (++offline_frames_ > 60 * 30) {
             failure_ = "the on-line probe kept failing during the game";
             return quit_action();

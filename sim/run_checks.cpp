@@ -40,7 +40,7 @@ table_facts live_facts() { return table_facts::live(card_objects(), audioscript:
 
 /// Every broken rule of the table, then of the engine.
 std::vector<std::string> check_frame() {
-    std::vector<std::string> broken = broken_table_rules(live_facts());
+    std::vector<std::string> broken = broken_table_rules(card_state::table, live_facts());
     const scene* s = engine::get().current_scene();
     const std::size_t running = s ? s->sequences().size() : 0;
     if (sequence::live_count() != running)
@@ -51,8 +51,7 @@ std::vector<std::string> check_frame() {
 
 bool shown(const char* name) {
     const scene* s = engine::get().current_scene();
-    const game_object* o = s ? s->find(name) : nullptr;
-    return o && o->active_in_hierarchy();
+    return s && s->shown(name);
 }
 
 bool in_game_scene() {

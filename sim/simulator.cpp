@@ -16,7 +16,7 @@
 #include "sim/ad_watch.h"
 #include "sim/menu_tour.h"
 #include "sim/player_bot.h"
-#include "sim/process_kill.h"
+#include "sim/restart_check.h"
 #include "sim/run_checks.h"
 #include "sim/touch_anything_bot.h"
 #include "table/card_state.h"
@@ -155,7 +155,7 @@ std::string simulation_run::start_from_menu(bool kept) {
 
 simulation_result simulation_run::run() {
     const auto wall_start = std::chrono::steady_clock::now();
-    std::optional<table_snapshot> kept_at_start = process_kill::kept_table(why_refused_);
+    std::optional<table_snapshot> kept_at_start = restart_check::kept_table(why_refused_);
     if (const std::string wrong = start_from_menu(kept_at_start.has_value()); !wrong.empty()) {
         ++result_.violations;
         report_(wrong);
@@ -172,7 +172,7 @@ simulation_result simulation_run::run() {
         frame();  // the scene loads and deals, or puts the kept game back
         if (losses_before_ < 0) losses_before_ = stored_losses();  // a store without a run was cleared just now
         if (kept_at_start) {
-            if (const std::string wrong = process_kill::restored_difference(*kept_at_start); !wrong.empty())
+            if (const std::string wrong = restart_check::restored_difference(*kept_at_start); !wrong.empty())
                 violation(g, "continuing the kept game: " + wrong);
             ++result_.continued;
             if (game_line_) game_line_("continued a kept game: " + live_table_line());
@@ -325,7 +325,7 @@ simulation_run::after_kill simulation_run::kill_and_restart(game_under_way& g) {
     ++result_.kills;
     ++g.kills;
     // All a kill leaves is the store, which must hold the table written last.
-    const auto kept = process_kill::kept_table(why_refused_);
+    const auto kept = restart_check::kept_table(why_refused_);
     if (!why_refused_.empty()) violation(g, "the kept game is refused: " + why_refused_);
     if (kept.has_value() != snapshot_keeper::last_saved.has_value() || (kept && !(*kept == *snapshot_keeper::last_saved)))
         violation(g, "the store does not hold the table kept last");
@@ -346,7 +346,7 @@ simulation_run::after_kill simulation_run::kill_and_restart(game_under_way& g) {
     frame();
     if (kept) {
         ++result_.continued;
-        if (const std::string wrong = process_kill::restored_difference(*kept); !wrong.empty())
+        if (const std::string wrong = restart_check::restored_difference(*kept); !wrong.empty())
             violation(g, "restored after a kill: " + wrong);
         // A kill between the last discard and the result panel: the end is played again.
         if (g.ended()) {

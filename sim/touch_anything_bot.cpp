@@ -6,7 +6,7 @@
 #include "platform/ui/draw_order.h"
 #include "platform/ui/image.h"
 #include "scenes/game_scene.h"
-#include "scenes/menu_panels.h"
+#include "scenes/shared_panels.h"
 #include "scenes/results_scene.h"
 
 namespace grumkin {
@@ -20,11 +20,6 @@ constexpr const char* controls[] = {
     game_scene_names::store,          game_scene_names::exit,              game_scene_names::music_toggle,
     game_scene_names::sound_toggle,   motion_toggle_name,                  game_scene_names::close_options,
     game_scene_names::close_how_to_play, game_scene_names::offline_dismiss};
-
-bool shown(const scene& s, const char* name) {
-    const game_object* o = s.find(name);
-    return o && o->active_in_hierarchy();
-}
 
 /// A touch that leaves the game (a new deal, or back to the menu) ends what the bot tries: rarely.
 bool leaves_the_game(const std::string& name) {
@@ -87,7 +82,7 @@ std::string touch_anything_bot::pick(const scene& s, bool ended) {
     if (what < 19) {
         std::vector<const char*> open;
         for (const char* c : controls)
-            if (shown(s, c) && (!leaves_the_game(c) || random_.range(1, 300) == 1)) open.push_back(c);
+            if (s.shown(c) && (!leaves_the_game(c) || random_.range(1, 300) == 1)) open.push_back(c);
         if (!open.empty()) {
             const char* c = open[random_.range(0, static_cast<int>(open.size()) - 1)];
             ++kinds_[std::string("control ") + c];

@@ -25,12 +25,18 @@ bool card_mover::record_placement(const std::string& player, std::int32_t i, int
     return true;
 }
 
+std::optional<vec3> card_mover::rest_point(const std::string& owner, std::int32_t slot) {
+    if (const auto seat = seat_layout::seat_index(owner)) return seat_layout::slot_point(*seat, slot);
+    if (owner == "destroy") return discard_rest;
+    if (owner == "pair_a" || owner == "pair_b") return seat_layout::spot_point(owner);
+    return std::nullopt;
+}
+
 vec3 card_mover::placement_point(const std::string& player, std::int32_t i, bool spots) {
-    if (const auto seat = seat_layout::seat_index(player)) {
-        if (const auto p = seat_layout::slot_point(*seat, i)) return *p;
-        return seat_layout::fallback_point;
-    }
-    if (const auto spot = spots ? seat_layout::spot_point(player) : std::nullopt) return *spot;
+    if (seat_layout::seat_index(player)) return rest_point(player, i).value_or(seat_layout::fallback_point);
+    // A discard glides to the discard spot; the table then holds it at its resting point.
+    const auto target = !spots ? std::nullopt : player == "destroy" ? seat_layout::spot_point(player) : rest_point(player, i);
+    if (target) return *target;
     engine::get().log(player == "13" ? "???? 13 card is here" : "error pose card ");
     return seat_layout::fallback_point;
 }

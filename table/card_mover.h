@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ public:
     static inline bool reduced_motion = false;
     /// How much faster a glide runs then: a glide across the table takes about one frame.
     static constexpr float reduced_motion_speedup = 50.0f;
+
+    /// Where a card with this owner code and slot comes to rest: its seat's slot, a pairing spot, or for a
+    /// discarded card the origin, where discards are held (their glide heads for the discard spot first);
+    /// nothing for a slot off the row or a code that has no place.
+    static std::optional<vec3> rest_point(const std::string& owner, std::int32_t slot);
+    /// Where discarded cards are held.
+    static constexpr vec3 discard_rest{0.0f, 0.0f, 0.0f};
 
     /// The glide of one card to `end`; only pose_card of the same component starts it.
     sequence SmoothMovement(vec3 end, int card_number);

@@ -20,7 +20,8 @@ std::optional<int> seat_index(std::string_view owner);
 /// The point of `slot` in the seat's row, or nullopt when the slot is not from 1 to 13.
 std::optional<vec3> slot_point(int seat, std::int32_t slot);
 
-/// The point of "pair_a", "pair_b" or "destroy"; nullopt for any other code.
+/// The point a glide to "pair_a", "pair_b" or "destroy" heads for; nullopt for any other code. A discarded
+/// card never rests at the "destroy" point: every frame holds it at the origin, out of view.
 std::optional<vec3> spot_point(std::string_view owner);
 
 }  // namespace seat_layout

@@ -18,11 +18,6 @@ namespace {
 
 bool is_seat(const std::string& owner) { return owner == "a" || owner == "b" || owner == "c" || owner == "d"; }
 
-bool shown(const scene& s, const char* name) {
-    const game_object* o = s.find(name);
-    return o && o->active_in_hierarchy();
-}
-
 /// Row "a" with the selected card.
 int users_cards() {
     int n = 0;
@@ -100,7 +95,7 @@ void table_announcer::observe(const scene* s) {
     }
 
     // The user's turn: at the deal, and each time play comes back after a pass.
-    const bool paused = shown(*s, game_scene_names::pause_panel) || shown(*s, game_scene_names::options_panel);
+    const bool paused = s->shown(game_scene_names::pause_panel) || s->shown(game_scene_names::options_panel);
     if (turn_due_ && !card_state::stop_playing && !paused && !card_state::game_ended) {
         turn_due_ = false;
         const bool draw_due = card_state::can_borrow_one && b_has_cards();
@@ -111,7 +106,7 @@ void table_announcer::observe(const scene* s) {
         announce_every_time(arabic_ui_text(turn));
     }
 
-    if (!loser_.empty() && shown(*s, results_names::panel)) {
+    if (!loser_.empty() && s->shown(results_names::panel)) {
         if (loser_ == "a")
             announce_every_time(arabic_ui_text(ui_text_id::announce_you_lost), announce_level::assertive);
         else if (is_seat(loser_))

@@ -82,10 +82,8 @@ void publish_page_state(bool settled) {
     json += std::string(",\"reducedMotion\":") + (card_mover::reduced_motion ? "true" : "false");
     if (s) {
         json += ",\"scene\":" + quoted(s->name());
-        const game_object* panel = s->find(results_names::panel);
-        json += ",\"resultPanel\":" + std::string(panel && panel->active_in_hierarchy() ? "true" : "false");
-        const game_object* pause = s->find(game_scene_names::pause_panel);
-        json += ",\"paused\":" + std::string(pause && pause->active_in_hierarchy() ? "true" : "false");
+        json += ",\"resultPanel\":" + std::string(s->shown(results_names::panel) ? "true" : "false");
+        json += ",\"paused\":" + std::string(s->shown(game_scene_names::pause_panel) ? "true" : "false");
         json += ",\"loser\":" + quoted(label_text(*s, results_names::loser_line));
         json += ",\"scores\":[";
         for (int i = 0; i < 4; ++i) json += (i ? "," : "") + quoted(label_text(*s, results_names::scores[i]));

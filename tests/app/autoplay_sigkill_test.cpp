@@ -12,7 +12,6 @@
 namespace grumkin {
 namespace {
 
-using testing::kept_line;
 using testing::read_file;
 using testing::temp_dir;
 
@@ -68,9 +67,7 @@ TEST(autoplay_sigkill, each_restart_of_the_game_killed_at_its_window_continues_w
         }
         EXPECT_EQ(out.find("autoplay stopped"), std::string::npos) << out;
 
-        std::string why;
-        expected = kept_line(dir / "data", why);
-        EXPECT_EQ(why, "") << "the kill left a kept game that is refused";
+        expected = testing::table_left_by_a_kill(dir / "data");
     }
     EXPECT_GE(continued, rounds / 2) << "most kills land in a game that has a kept table";
 }

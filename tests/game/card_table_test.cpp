@@ -53,6 +53,41 @@ TEST(card_table, reset_restores_the_initial_state_after_play) {
     expect_initial_state();
 }
 
+/// A value other than `v` of the same type: another entry in a list, the other flag, another number.
+void change(bool& v) { v = !v; }
+void change(std::int32_t& v) { v += 7; }
+void change(std::string& v) { v += "x"; }
+template <class T, std::size_t N>
+void change(std::array<T, N>& list) {
+    change(list[N / 2]);
+}
+
+TEST(card_table, reset_restores_every_field_of_the_tables_list_however_it_was_changed) {
+    const table_record before_any_game{};
+    int fields = 0;
+    each_table_field([&](const table_field& f, auto member) {
+        SCOPED_TRACE(f.name);
+        ++fields;
+        change(card_state::table.*member);
+        ASSERT_NE(card_state::table.*member, before_any_game.*member);
+        card_state::reset_card_table();
+        EXPECT_EQ(card_state::table.*member, before_any_game.*member);
+    });
+    EXPECT_EQ(fields, table_field_count);
+    EXPECT_EQ(card_state::table, before_any_game);
+    expect_initial_state();
+}
+
+TEST(card_table, the_spec_named_fields_are_the_records_own) {
+    card_state::pairing_a_pending = true;
+    card_state::card_owner[0] = "b";
+    EXPECT_TRUE(card_state::table.pairing_a_pending);
+    EXPECT_EQ(card_state::table.card_owner[0], "b");
+    card_state::reset_card_table();
+    EXPECT_FALSE(card_state::pairing_a_pending);
+    EXPECT_EQ(card_state::card_owner[0], "nomad");
+}
+
 TEST(card_table, only_the_grumkin_has_value_13) {
     for (int n = 1; n <= 48; ++n) EXPECT_NE(card_state::card_value[n - 1], card_state::card_value[48]);
 }

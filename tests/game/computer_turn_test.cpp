@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "game/play_requests.h"
 #include "tests/support/game_fixture.h"
 
 namespace grumkin {
@@ -151,7 +152,13 @@ TEST_F(computer_turn, after_the_end_no_card_moves_and_the_result_stays) {
     forget_sounds();
     platform.log().clear();
     touch(49);
-    press_pass();
+    ASSERT_TRUE(card_state::must_borrow_card);
+    ASSERT_EQ(held_by("b"), 0);
+    play_requests::check_internet = play_requests::ads_show_intra = false;
+    events(1).pass_the_turn();  // what the pass control calls, asked before any frame serves the flags
+    EXPECT_TRUE(play_requests::check_internet) << "the probe and the ad are asked for all the same";
+    EXPECT_TRUE(play_requests::ads_show_intra);
+    EXPECT_TRUE(card_state::must_borrow_card) << "seat b holds nothing, but an ended game's pass clears no duty";
     EXPECT_EQ(card_state::card_owner, owners);
     EXPECT_TRUE(heard(results_names::wrongclick_clip));
     EXPECT_EQ(platform.log().count("the game is over"), 2u);

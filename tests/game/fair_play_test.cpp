@@ -14,7 +14,7 @@ protected:
         return out;
     }
     std::vector<std::string> broken() {
-        return broken_table_rules(table_facts::live(card_objects(), audioscript::loser_is));
+        return broken_table_rules(card_state::table, table_facts::live(card_objects(), audioscript::loser_is));
     }
     /// Slot -> card of row "a"; fails the test on a slot held twice.
     void expect_one_card_a_slot() {

@@ -1,4 +1,7 @@
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include "game/snapshot_keeper.h"
@@ -78,14 +81,14 @@ protected:
     void expect_cards_laid_as(const table_snapshot& t) {
         for (int n = 1; n <= card_state::card_count; ++n) {
             SCOPED_TRACE("card " + std::to_string(n));
-            const auto& c = t.cards[n - 1];
+            const std::string& owner = t.card_owner[n - 1];
             vec3 where{0.0f, 0.0f, 0.0f};
-            if (const auto seat = seat_layout::seat_index(c.owner))
-                where = *seat_layout::slot_point(*seat, c.slot);
-            else if (c.owner == "pair_a")
+            if (const auto seat = seat_layout::seat_index(owner))
+                where = *seat_layout::slot_point(*seat, t.card_location[n - 1]);
+            else if (owner == "pair_a")
                 where = *seat_layout::spot_point("pair_a");
             EXPECT_EQ(card(n).position(), where);
-            EXPECT_EQ(card(n).rotation_z(), c.face_up ? 180.0f : 0.0f);
+            EXPECT_EQ(card(n).rotation_z(), t.face_up[n - 1] ? 180.0f : 0.0f);
         }
     }
 };
@@ -182,7 +185,7 @@ TEST_F(kept_game, the_table_left_by_the_frame_in_which_the_last_glide_ends_is_ke
     press_pass();
     ASSERT_TRUE(card_state::stop_playing);
     EXPECT_EQ(kept(), drawn);
-    EXPECT_EQ(kept()->cards[5].owner, "a");
+    EXPECT_EQ(kept()->card_owner[5], "a");
     EXPECT_EQ(kept()->pass_clicked, 0);
 }
 
@@ -395,6 +398,76 @@ TEST_F(kept_game, a_damaged_kept_game_is_logged_deleted_and_a_new_game_dealt_in_
         settle_until_quiet();
         EXPECT_EQ(kept(), live()) << "the new game is kept in its place";
     }
+}
+
+void change(bool& v) { v = !v; }
+void change(std::int32_t& v) { v += 7; }
+void change(std::string& v) { v += "x"; }
+template <class T, std::size_t N>
+void change(std::array<T, N>& list) {
+    change(list[N / 2]);
+}
+
+TEST(kept_game_text, every_kept_field_of_the_tables_list_is_in_the_text_and_read_back) {
+    table_snapshot base;
+    for (int n = 1; n <= card_state::card_count; ++n) base.card_owner[n - 1] = n % 2 ? "a" : "destroy";
+    const std::string text = base.encode().body;
+    each_table_field([&](const table_field& f, auto member) {
+        SCOPED_TRACE(f.name);
+        table_snapshot t = base;
+        change(t.*member);
+        const std::string changed = t.encode().body;
+        if (f.kept == snapshot_line::none) {
+            EXPECT_EQ(changed, text) << "not kept";
+            return;
+        }
+        EXPECT_NE(changed, text);
+        // Read back without the check: the changed table need not be one a game reaches.
+        std::string why;
+        const auto read = table_snapshot::decode({1, changed}, why);
+        if (read) EXPECT_EQ((*read).*member, t.*member);
+        else EXPECT_EQ(why.find("cannot be read"), std::string::npos) << why;
+    });
+}
+
+/// A game kept by an earlier build, in the first format: it reads back as the same text, lies on the table as
+/// kept, and play goes on from it through a pass and back to the user's turn.
+TEST_F(kept_game, a_game_kept_in_the_first_format_by_an_earlier_build_continues) {
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "kept_game_format1.txt", std::ios::binary);
+    ASSERT_TRUE(in) << "the fixture beside this file";
+    const stored_snapshot earlier{1, std::string(std::istreambuf_iterator<char>(in), {})};
+    std::string why;
+    const auto read = table_snapshot::decode(earlier, why);
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ(read->encode().body, earlier.body) << "written back byte for byte";
+    EXPECT_EQ(read->encode().version, 1);
+
+    ASSERT_TRUE(snapshots().save_snapshot(earlier));
+    continue_game();
+    EXPECT_EQ(live(), *read);
+    expect_cards_laid_as(*read);
+    EXPECT_TRUE(card_state::pairing_a_moved) << "the kept selection waits on its spot";
+    settle_until_quiet();
+    EXPECT_EQ(snapshots().load_snapshot()->body, earlier.body) << "nothing changed, nothing rewritten";
+
+    const int selected = card_state::pairing_a_nu_in_cardarray;
+    touch(selected);  // put back
+    settle_until_quiet();
+    EXPECT_FALSE(card_state::pairing_a_moved);
+    EXPECT_EQ(card_state::card_owner[selected - 1], "a");
+    int from_b = 1;
+    while (card_state::card_owner[from_b - 1] != "b") ++from_b;
+    touch(from_b);  // the turn's draw, due before this pass, spent on a refusal: row "a" is full again
+    settle_until_quiet();
+    EXPECT_EQ(card_state::card_owner[from_b - 1], "b");
+    EXPECT_TRUE(platform.log().contains("pair your cards"));
+    const auto passes = card_state::pass_clicked;
+    press_pass();
+    ASSERT_TRUE(card_state::stop_playing);
+    ASSERT_TRUE(step_until([] { return !card_state::stop_playing; }));
+    settle_until_quiet();
+    EXPECT_EQ(card_state::pass_clicked, passes + 1);
+    EXPECT_EQ(kept(), live()) << "the continued game is kept again";
 }
 
 TEST_F(kept_game, the_kept_game_is_gone_once_a_new_game_is_dealt_or_the_game_ends) {

@@ -1,6 +1,6 @@
 #include "menus/face_setting.h"
 #include "platform/ui/toggle.h"
-#include "scenes/menu_panels.h"
+#include "scenes/shared_panels.h"
 #include "tests/menus/menu_fixture.h"
 
 namespace grumkin {

@@ -11,6 +11,8 @@
 #include "platform/headless/recording_url_opener.h"
 #include "platform/memory_kv_store.h"
 #include "platform/prefs.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/screen.h"
 #include "scenes/menu_scene.h"
 #include "tests/support/game_fixture.h"
 
@@ -54,10 +56,18 @@ protected:
     /// Nothing listens where the probe looks: off line at once.
     void offline() { probe_config().url = nothing.url("/"); }
 
-    /// One frame, and one more when a probe went out in it: the frame that takes its answer.
+    /// One frame, and one more when a menu's probe went out in it: the frame that takes its answer.
     void step() {
         platform.step();
-        if (online_probe::fetches_on_their_way() > 0) platform.step();
+        if (probing()) platform.step();
+    }
+    /// A menu of the scene shown waits for its probe's answer.
+    bool probing() {
+        if (const game_object* o = platform.current().find(menu_scene_names::menu))
+            if (const auto* m = o->get_component<MenuBehaviour>()) return m->probing();
+        if (const game_object* o = platform.current().find(game_scene_names::pause_menu))
+            if (const auto* m = o->get_component<PauseMenuBehaviour>()) return m->probing();
+        return false;
     }
     void load_menu() {
         platform.eng().load_scene(menu_scene_names::scene);
@@ -69,11 +79,23 @@ protected:
     }
     /// Loads the game scene and runs its first frame, as `start_game` does.
     void load_game() { start_game(); }
-
-    bool shown(const char* name) {
-        const game_object* o = platform.current().find(name);
-        return o && o->active_in_hierarchy();
+    /// The screen at `width` x `height` points, then the scene named `scene` (the menu's or the game's) loaded.
+    void load_at(const char* scene, int width, int height) {
+        set_screen_size(width, height);
+        if (std::string(scene) == menu_scene_names::scene)
+            load_menu();
+        else
+            load_game();
     }
+    /// As `load_at`, with every object shown and its texts written and laid out: each panel measured at once.
+    void load_all_shown(const char* scene, int width, int height) {
+        load_at(scene, width, height);
+        for (const auto& o : platform.current().objects()) o->set_active(true);
+        platform.step(2);
+        force_update_canvases();
+    }
+
+    bool shown(const char* name) { return platform.current().shown(name); }
     void press(const char* name) {
         platform.tap(name);
         step();

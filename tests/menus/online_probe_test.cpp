@@ -172,22 +172,20 @@ TEST_F(online_probe_test, a_fetch_that_waits_gives_the_same_text_as_the_blocking
     for (const char* path : {"/ok", "/slow", "/missing"}) {
         SCOPED_TRACE(path);
         online_probe::pending_fetch probe(server.url(path));
-        EXPECT_EQ(online_probe::fetches_on_their_way(), 1);
         const auto text = probe.wait(10000);
         ASSERT_TRUE(text);
         EXPECT_EQ(*text, online_probe::fetch_text(server.url(path)));
-        EXPECT_EQ(online_probe::fetches_on_their_way(), 0) << "taken by its owner";
+        EXPECT_EQ(probe.answer(), text) << "the answer stays once taken";
     }
     // Refused before any request: answered at once, with nothing on its way.
     online_probe::pending_fetch refused("ftp://127.0.0.1/");
     EXPECT_EQ(refused.answer(), std::optional<std::string>(""));
-    EXPECT_EQ(online_probe::fetches_on_their_way(), 0);
+    EXPECT_TRUE(online_probe::wait_for_fetches(0)) << "nothing on its way";
 }
 
 TEST_F(online_probe_test, a_fetch_let_go_before_its_answer_ends_unseen) {
     server.answer_after("/slow", 200, 200, "success\n");
     { online_probe::pending_fetch forgotten(server.url("/slow")); }
-    EXPECT_EQ(online_probe::fetches_on_their_way(), 0);
     EXPECT_TRUE(online_probe::wait_for_fetches(0));
 }
 

@@ -1,6 +1,6 @@
 #include "menus/motion_setting.h"
 #include "platform/ui/toggle.h"
-#include "scenes/menu_panels.h"
+#include "scenes/shared_panels.h"
 #include "table/card_mover.h"
 #include "table/seat_layout.h"
 #include "tests/menus/menu_fixture.h"

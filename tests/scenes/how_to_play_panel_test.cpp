@@ -7,7 +7,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
-#include "scenes/menu_panels.h"
+#include "scenes/shared_panels.h"
 #include "tests/menus/menu_fixture.h"
 #include "tests/support/offscreen_window.h"
 #include "view/scene_painter.h"
@@ -22,32 +22,19 @@ struct panel_case {
 
 /// The how-to-play panel of either scene, drawn by SDL's software renderer in an offscreen window
 /// of the case's size with the game's fonts: what a player reads.
-class how_to_play_panel : public testing::menu_fixture, public ::testing::WithParamInterface<panel_case> {
+class how_to_play_panel : public testing::menu_fixture,
+                          public ::testing::WithParamInterface<panel_case>,
+                          protected offscreen_painting {
 protected:
-    std::unique_ptr<sdl_window> window;
-    std::unique_ptr<ttf_fonts> fonts;
-    std::unique_ptr<scene_painter> painter;
-    vec2 screen{};
-
     void SetUp() override {
-        std::string error;
-        window = open_offscreen_window(error, GetParam().width, GetParam().height);
-        ASSERT_TRUE(window) << error;
-        fonts = open_game_fonts(error);
-        ASSERT_TRUE(fonts) << error;
-        set_text_metrics(fonts.get());
-        screen = window->size_points();
-        set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
-        painter = std::make_unique<scene_painter>(*window, *fonts);
+        const std::string error = open_painting(GetParam().width, GetParam().height);
+        ASSERT_TRUE(error.empty()) << error;
         menu_fixture::SetUp();
     }
     void TearDown() override {
         menu_fixture::TearDown();
         platform.eng().reset();
-        painter.reset();
-        set_text_metrics(nullptr);
-        fonts.reset();
-        window.reset();
+        close_painting();
     }
     rect rect_of(const char* name) {
         return platform.current().find(name)->get_component<rect_transform>()->screen_rect();

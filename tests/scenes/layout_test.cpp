@@ -45,15 +45,7 @@ class scene_layout : public testing::menu_fixture, public ::testing::WithParamIn
 TEST_P(scene_layout, every_panel_fits_the_screen_its_controls_fit_their_panel_and_every_text_is_readable_and_fits) {
     const layout_case c = GetParam();
     const vec2 size = c.layout();
-    set_screen_size(static_cast<int>(size.x), static_cast<int>(size.y));
-    if (std::string(c.scene) == menu_scene_names::scene)
-        load_menu();
-    else
-        load_game();
-    // Every panel shown at once, so each one is measured; the Arabic texts are written, then laid out.
-    for (const auto& o : platform.current().objects()) o->set_active(true);
-    platform.step(2);
-    force_update_canvases();
+    load_all_shown(c.scene, static_cast<int>(size.x), static_cast<int>(size.y));
 
     const rect screen{0, 0, static_cast<float>(screen_width()), static_cast<float>(screen_height())};
     int labels = 0;
@@ -91,11 +83,7 @@ TEST_P(scene_layout, every_touchable_object_has_a_name_of_its_own) {
     // Touches reach objects by name: a second touchable object of the same name would never be reached.
     const layout_case c = GetParam();
     const vec2 size = c.layout();
-    set_screen_size(static_cast<int>(size.x), static_cast<int>(size.y));
-    if (std::string(c.scene) == menu_scene_names::scene)
-        load_menu();
-    else
-        load_game();
+    load_at(c.scene, static_cast<int>(size.x), static_cast<int>(size.y));
     std::set<std::string> names;
     for (const auto& o : platform.current().objects()) {
         if (o->has_collider()) {

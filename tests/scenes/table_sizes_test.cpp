@@ -122,11 +122,7 @@ TEST_F(game_sizes, on_large_screens_controls_and_labels_take_at_least_the_share_
     };
     const auto measure = [this](const char* scene, int w, int h) {
         const float k = points_per_layout_point(static_cast<float>(w), static_cast<float>(h));
-        set_screen_size(static_cast<int>(w / k), static_cast<int>(h / k));
-        if (std::string(scene) == menu_scene_names::scene)
-            load_menu();
-        else
-            load_game();
+        load_at(scene, static_cast<int>(w / k), static_cast<int>(h / k));
         platform.step(2);
         force_update_canvases();
         std::vector<measured> out;
@@ -159,14 +155,7 @@ class phone_browser : public testing::menu_fixture, public ::testing::WithParamI
 TEST_P(phone_browser, every_control_and_the_users_cards_are_at_least_44_css_pixels) {
     // A phone's browser 915x412 CSS pixels wide, showing the layout scaled down.
     const float k = points_per_layout_point(915, 412);
-    set_screen_size(static_cast<int>(915 / k), static_cast<int>(412 / k));
-    if (std::string(GetParam()) == menu_scene_names::scene)
-        load_menu();
-    else
-        load_game();
-    for (const auto& o : platform.current().objects()) o->set_active(true);
-    platform.step(2);
-    force_update_canvases();
+    load_all_shown(GetParam(), static_cast<int>(915 / k), static_cast<int>(412 / k));
     int controls = 0;
     for (const auto& o : platform.current().objects()) {
         const auto* r = o->get_component<rect_transform>();

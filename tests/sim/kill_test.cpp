@@ -5,14 +5,15 @@
 #include <random>
 #include <string>
 
+#include "sim/restart_check.h"
 #include "tests/platform/store_temp_dir.h"
+#include "tests/support/game_fixture.h"
 #include "tests/support/kept_table.h"
 #include "tests/support/run_binary.h"
 
 namespace grumkin {
 namespace {
 
-using testing::kept_line;
 using testing::last_line;
 using testing::read_file;
 using testing::temp_dir;
@@ -21,6 +22,42 @@ std::string run_to_end(const std::string& args, int& status) {
     const testing::run_result r = testing::run_binary(args);
     status = r.status;
     return r.out;
+}
+
+/// The restart's comparison on a quiet table of a game in the scene, against the table taken from it
+/// with one thing changed: it names the first thing a restart would have got wrong.
+class restored_table : public testing::game_fixture {};
+
+TEST_F(restored_table, the_comparison_names_what_differs_from_the_kept_table) {
+    start_game_with(2, 3);
+    finish_deal();
+    touch(14);
+    settle();
+    std::vector<game_object*> cards;
+    for (int n = 1; n <= card_state::card_count; ++n) cards.push_back(&card(n));
+    const table_snapshot now = table_snapshot::take(cards);
+    ASSERT_EQ(restart_check::restored_difference(now), "");
+    struct change_case {
+        const char* what;
+        void (*change)(table_snapshot&);
+        const char* said;
+    };
+    const change_case cases[] = {
+        {"an owner", [](table_snapshot& t) { t.card_owner[4] = t.card_owner[4] == "b" ? "c" : "b"; }, "card 5 restored to "},
+        {"a slot", [](table_snapshot& t) { t.card_location[8] += 1; }, "card 9 restored to "},
+        {"a face", [](table_snapshot& t) { t.face_up[20] = !t.face_up[20]; }, "card 21 restored with its face "},
+        {"the selection", [](table_snapshot& t) { t.pairing_a_value += 1; }, "the selection differs from the kept one"},
+        {"the turn", [](table_snapshot& t) { t.pass_clicked += 1; }, "the turn fields differ from the kept ones"},
+        {"the pair counter", [](table_snapshot& t) { t.pairing_count_process_1_24 += 1; }, "the pair counter differs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        table_snapshot kept = now;
+        c.change(kept);
+        EXPECT_EQ(restart_check::restored_difference(kept).rfind(c.said, 0), 0u) << restart_check::restored_difference(kept);
+    }
+    card(30).set_position(vec3{1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(restart_check::restored_difference(now), "card 30 is not on the point of its slot");
 }
 
 TEST(kill_every, killed_games_come_back_from_the_store_with_their_table_and_every_game_still_ends_once) {
@@ -100,9 +137,7 @@ TEST(sigkill, each_restart_of_the_killed_game_continues_with_the_table_of_the_la
         }
         EXPECT_EQ(out.find("violation"), std::string::npos) << out;
 
-        std::string why;
-        expected = kept_line(dir / "data", why);
-        EXPECT_EQ(why, "") << "the kill left a kept game that is refused";
+        expected = testing::table_left_by_a_kill(dir / "data");
     }
     EXPECT_GE(continued, rounds / 2) << "most kills land in a game that has a kept table";
 }

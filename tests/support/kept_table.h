@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "game/table_snapshot.h"
@@ -19,6 +21,15 @@ inline std::string kept_line(const std::string& dir, std::string& why) {
     std::string line = stored->body;
     for (char& c : line)
         if (c == '\n') c = ';';
+    return line;
+}
+
+/// The table a killed run left in the store in `dir`, which the next run has to continue (empty for
+/// a new game); a kept game that the store refuses fails the test.
+inline std::string table_left_by_a_kill(const std::string& dir) {
+    std::string why;
+    std::string line = kept_line(dir, why);
+    EXPECT_EQ(why, "") << "the kill left a kept game that is refused";
     return line;
 }
 

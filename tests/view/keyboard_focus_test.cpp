@@ -17,20 +17,15 @@ namespace {
 
 /// The dealt table (see dealt_game) in SDL's offscreen window, played with keys: each key goes in
 /// as an SDL key event and travels the window's input path to the focus and the rules.
-class keys_at_the_table : public testing::dealt_game {
+class keys_at_the_table : public testing::dealt_game, protected offscreen_screen {
 protected:
-    std::unique_ptr<sdl_window> window;
     input_router router;
     recording_announcements said;
-    vec2 screen{};
 
     void SetUp() override {
         dealt_game::SetUp();
-        std::string error;
-        window = open_offscreen_window(error);
-        ASSERT_TRUE(window) << error;
-        screen = window->size_points();
-        set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        const std::string error = open_screen();
+        ASSERT_TRUE(error.empty()) << error;
     }
     void TearDown() override { window.reset(); }
 

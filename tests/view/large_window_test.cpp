@@ -15,19 +15,14 @@ namespace {
 
 /// The dealt table in a 2560x1440 offscreen window, which shows the 1280x720 layout scaled up.
 /// Clicks go in as SDL mouse events at the window's own pixels, where the picture shows a thing.
-class large_window : public testing::dealt_game {
+class large_window : public testing::dealt_game, protected offscreen_screen {
 protected:
-    std::unique_ptr<sdl_window> window;
     input_router router;
-    vec2 screen{};
 
     void SetUp() override {
         dealt_game::SetUp();
-        std::string error;
-        window = open_offscreen_window(error, 2560, 1440);
-        ASSERT_TRUE(window) << error;
-        screen = window->size_points();
-        set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        const std::string error = open_screen(2560, 1440);
+        ASSERT_TRUE(error.empty()) << error;
     }
     void TearDown() override { window.reset(); }
 

@@ -22,35 +22,17 @@ namespace {
 /// The dealt table drawn by SDL's software renderer in its offscreen window, with the real fonts.
 /// What a painter that has drawn for a while shows is compared with what a fresh painter draws of
 /// the same table: pictures it kept must not outlive what they were made from.
-class painter_refresh : public testing::dealt_game {
+class painter_refresh : public testing::dealt_game, protected offscreen_painting {
 protected:
-    std::unique_ptr<sdl_window> window;
-    std::unique_ptr<ttf_fonts> fonts;
-    std::unique_ptr<scene_painter> painter;
-    vec2 screen{};
-
     void SetUp() override {
-        std::string error;
-        window = open_offscreen_window(error, 1280, 720, true);
-        ASSERT_TRUE(window) << error;
-        fonts = open_game_fonts(error);
-        ASSERT_TRUE(fonts) << error;
-        set_text_metrics(fonts.get());
-        take_window_size();
-        painter = std::make_unique<scene_painter>(*window, *fonts);
+        const std::string error = open_painting(1280, 720, true);
+        ASSERT_TRUE(error.empty()) << error;
         dealt_game::SetUp();
     }
     void TearDown() override {
         platform.eng().reset();
-        painter.reset();
-        set_text_metrics(nullptr);
-        fonts.reset();
-        window.reset();
+        close_painting();
         face_setting::look = {};
-    }
-    void take_window_size() {
-        screen = window->size_points();
-        set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
     }
     /// Resizes the window as a player's drag would: SDL's window (the test's only one) and the layout.
     void resize(int w, int h) {

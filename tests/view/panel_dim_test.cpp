@@ -5,7 +5,7 @@
 #include "platform/tap_point.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
-#include "scenes/menu_panels.h"
+#include "scenes/shared_panels.h"
 #include "scenes/refusal_hint.h"
 #include "tests/menus/menu_fixture.h"
 #include "text/arabic_text.h"

@@ -22,31 +22,16 @@ namespace grumkin {
 namespace {
 
 /// The dealt table drawn by SDL's software renderer in its offscreen window, with the real fonts.
-class painted_table : public testing::dealt_game {
+class painted_table : public testing::dealt_game, protected offscreen_painting {
 protected:
-    std::unique_ptr<sdl_window> window;
-    std::unique_ptr<ttf_fonts> fonts;
-    std::unique_ptr<scene_painter> painter;
-    vec2 screen{};
-
     void SetUp() override {
-        std::string error;
-        window = open_offscreen_window(error);
-        ASSERT_TRUE(window) << error;
-        fonts = open_game_fonts(error);
-        ASSERT_TRUE(fonts) << error;
-        set_text_metrics(fonts.get());
-        screen = window->size_points();
-        set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
-        painter = std::make_unique<scene_painter>(*window, *fonts);
+        const std::string error = open_painting();
+        ASSERT_TRUE(error.empty()) << error;
         dealt_game::SetUp();
     }
     void TearDown() override {
         platform.eng().reset();
-        painter.reset();
-        set_text_metrics(nullptr);
-        fonts.reset();
-        window.reset();
+        close_painting();
     }
     pixmap draw() {
         painter->draw(&platform.current(), screen);

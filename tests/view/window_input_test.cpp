@@ -21,19 +21,14 @@ namespace {
 
 /// The dealt table in SDL's offscreen window: presses go in as SDL mouse and finger events and
 /// travel the window's whole input path to the rules.
-class window_taps : public testing::dealt_game {
+class window_taps : public testing::dealt_game, protected offscreen_screen {
 protected:
-    std::unique_ptr<sdl_window> window;
     input_router router;
-    vec2 screen{};
 
     void SetUp() override {
         dealt_game::SetUp();
-        std::string error;
-        window = open_offscreen_window(error, static_cast<int>(window_size().x), static_cast<int>(window_size().y));
-        ASSERT_TRUE(window) << error;
-        screen = window->size_points();
-        set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        const std::string error = open_screen(static_cast<int>(window_size().x), static_cast<int>(window_size().y));
+        ASSERT_TRUE(error.empty()) << error;
     }
     void TearDown() override { window.reset(); }
     virtual vec2 window_size() const { return {1280, 720}; }

@@ -8,7 +8,7 @@
 namespace grumkin {
 
 /// What a kill leaves of a running game and what a restart is checked against.
-namespace process_kill {
+namespace restart_check {
 
 /// The table the store keeps, read without touching it; nothing when none is kept or, with `why` set, when
 /// the kept one is refused.
@@ -19,5 +19,5 @@ std::optional<table_snapshot> kept_table(std::string& why);
 /// when they agree.
 std::string restored_difference(const table_snapshot& expected);
 
-}  // namespace process_kill
+}  // namespace restart_check
 }  // namespace grumkin

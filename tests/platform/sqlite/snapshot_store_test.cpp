@@ -13,7 +13,7 @@
 #include "platform/memory_kv_store.h"
 #include "platform/prefs.h"
 #include "platform/sqlite/store_files.h"
-#include "tests/platform/raw_query.h"
+#include "tests/platform/sqlite/raw_query.h"
 #include "tests/platform/store_temp_dir.h"
 
 namespace grumkin {

@@ -1,4 +1,4 @@
-#include "scenes/menu_panels.h"
+#include "scenes/shared_panels.h"
 
 #include "menus/face_setting.h"
 #include "menus/motion_setting.h"

@@ -12,7 +12,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "platform/sqlite/store_files.h"
-#include "tests/platform/raw_query.h"
+#include "tests/platform/sqlite/raw_query.h"
 #include "tests/platform/store_temp_dir.h"
 
 namespace grumkin {
