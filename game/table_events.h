@@ -39,10 +39,11 @@ struct table_event {
 
 /// What happened on the table, in order: the rules append, and each observer reads on from where it
 /// last stopped, so an event raised after an observer's turn in a frame reaches it in the next one.
-/// The log keeps the newest `kept` events; the count never goes back, not even for a new game.
+/// The log keeps the newest `kept` events, more than a whole game raises, while its readers read
+/// every frame; the count never goes back, not even for a new game.
 class table_events {
 public:
-    static constexpr std::size_t kept = 4096;
+    static constexpr std::size_t kept = 1024;
 
     static void raise(table_event e);
     /// The events from `position` on, in order; `position` moves past them.
