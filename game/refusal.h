@@ -18,12 +18,9 @@ enum class refusal_kind {
     still_dealing,      // a touch or pass before the deal's last glide has ended
 };
 
-/// The refusal raised last, as a flag: the rules raise it where they refuse, the table's hint
-/// takes it in its frame update and sets it back to none.
+/// The rules raise a refusal as a table event (game/table_events.h), read by the table's hint.
 class refusal {
 public:
-    static inline refusal_kind raised = refusal_kind::none;
-
     /// The kind for a refused touch on a card of `owner` that is not the user's own; `draw_spent`:
     /// the turn's draw went on a draw refused with 13 cards, not on a card drawn.
     static refusal_kind for_card_owner(const std::string& owner, bool draw_spent) {

@@ -2,6 +2,7 @@
 
 #include "game/deal_orders.h"
 #include "game/snapshot_keeper.h"
+#include "game/table_events.h"
 #include "platform/engine.h"
 #include "table/seat_layout.h"
 
@@ -27,6 +28,7 @@ void single_card::fire_main_action() {
     static const char* const seats[] = {"a", "b", "c", "d"};
     for (int p = 1; p <= 48; ++p) pose_card(seats[(p - 1) / 12], (p - 1) % 12 + 1, order[p - 1]);
     pose_card(owner_of_13th_card(), 13, order[48]);
+    table_events::raise({.kind = table_event_kind::dealt});
 }
 
 void single_card::late_update() {

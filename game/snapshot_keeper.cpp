@@ -1,5 +1,6 @@
 #include "game/snapshot_keeper.h"
 
+#include "game/table_events.h"
 #include "table/card_state.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -64,6 +65,7 @@ bool snapshot_keeper::restore(const std::vector<game_object*>& card_objects) {
     if (!kept) return false;
     kept->apply(card_objects);
     last_saved = std::move(kept);
+    table_events::raise({.kind = table_event_kind::continued});
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "game/table_events.h"
 #include "game/touchevents.h"
 #include "platform/engine.h"
 #include "table/seat_layout.h"
@@ -35,6 +36,7 @@ void Touchevents::Play_Ai(const std::string& Player, const std::string& Player_t
     // Once the loser is named the table stays as it ended, for the player to see.
     if (card_state::game_ended) return;
     card_state::stop_playing = true;
+    table_events::turn_to(Player);
     const auto seat = seat_layout::seat_index(Player);
     pair_lists pairs = find_pairs(positions_of(Player));
     if (pairs.found()) {
@@ -84,9 +86,11 @@ sequence Touchevents::AI_pairing(std::string Player, std::vector<int> listcard_1
         pose_card("pair_a", 0, listcard_1_index[k] + 1);
         boolean_rotate = true;
         pose_card("pair_b", 0, listcard_2_index[k] + 1);
+        table_events::raise({.kind = table_event_kind::paired, .seat = Player, .card = listcard_1_index[k] + 1, .other_card = listcard_2_index[k] + 1});
         co_await wait_seconds(1.5);
         pose_card("destroy", 0, listcard_1_index[k] + 1);
         pose_card("destroy", 0, listcard_2_index[k] + 1);
+        table_events::raise({.kind = table_event_kind::discarded, .seat = Player, .card = listcard_1_index[k] + 1, .other_card = listcard_2_index[k] + 1});
         co_await wait_seconds(0.1);
     }
     auto_arrange_board(Player);

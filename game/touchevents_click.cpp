@@ -1,4 +1,4 @@
-#include "game/refusal.h"
+#include "game/table_events.h"
 #include "game/touchevents.h"
 #include "game/play_requests.h"
 #include "game/touch_decision.h"
@@ -38,6 +38,7 @@ void Touchevents::main_play_action(game_object& touched) {
             card_state::pairing_a_board_location = s;
             card_state::pairing_a_nu_in_cardarray = n;
             pose_card("pair_a", s, n);
+            table_events::raise({.kind = table_event_kind::selected, .seat = "a", .card = n});
             break;
         }
         case touch_action::pair: pairing_b_action(card_state::pairing_a_nu_in_cardarray, n, "a"); break;
@@ -45,6 +46,7 @@ void Touchevents::main_play_action(game_object& touched) {
             const int slot = put_back_slot();
             card_state::card_owner[n - 1] = "a";
             pose_card("a", slot, n);
+            table_events::raise({.kind = table_event_kind::put_back, .seat = "a", .card = n});
             card_state::pairing_a_moved = false;
             card_state::pairing_a_value = 0;
             card_state::pairing_a_board_location = 0;
@@ -67,7 +69,7 @@ void Touchevents::main_play_action(game_object& touched) {
 
 void Touchevents::refuse_card(const touch_answer& answer, int n) {
     play_requests::play_wrongclick_sound = true;
-    refusal::raised = answer.reason;
+    table_events::refused(answer.reason);
     if (answer.reason == refusal_kind::still_dealing) {
         engine::get().log(still_dealing_line);
     } else if (answer.reason == refusal_kind::wait_for_pair) {

@@ -1,4 +1,4 @@
-#include "game/refusal.h"
+#include "game/table_events.h"
 #include "game/touchevents.h"
 
 #include <array>
@@ -27,7 +27,7 @@ void Touchevents::take_card_from_another_player(const std::string& player_taker,
     const int held = n + (player_taker == "a" && selection_on_spot() ? 1 : 0);
     if (held + 1 > 13) {
         if (player_taker == "a") {
-            refusal::raised = refusal_kind::pair_first;
+            table_events::refused(refusal_kind::pair_first);
             // The caller has cleared the turn's allowance already: this refusal is the turn's draw.
             card_state::draw_spent_by_refusal = true;
         }
@@ -40,6 +40,7 @@ void Touchevents::take_card_from_another_player(const std::string& player_taker,
     if (player_taker == "a" || player_taker == "b" || player_taker == "c") boolean_rotate = true;
     if (player_taker != "a") re_boolean_rotate = true;
     pose_card(player_taker, free_slot(player_taker, n + 1, false), card_number + 1);
+    table_events::raise({.kind = table_event_kind::drew, .seat = player_taker, .from = player_taked_from, .card = card_number + 1});
     auto_arrange_board(player_taked_from);
 }
 

@@ -1,3 +1,4 @@
+#include "game/table_events.h"
 #include "game/touchevents.h"
 #include "game/play_requests.h"
 #include "platform/engine.h"
@@ -19,6 +20,7 @@ void Touchevents::check_grumkin() {
     card_state::game_ended = true;
     engine::get().log("Only grumkin " + holder + " Loses ....");
     play_requests::loser_is = holder;
+    table_events::raise({.kind = table_event_kind::ended, .seat = holder});
     card_state::stop_playing = false;
     play_requests::end_of_game = true;
 }

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "game/table_events.h"
 #include "game/touchevents.h"
 
 namespace grumkin {
@@ -13,6 +14,7 @@ inline bool is_destroyed(const std::string& owner) {
 
 void Touchevents::pairing_b_action(int card_1_number, int card_2_number, const std::string& Player) {
     pose_card("pair_b", 0, card_2_number);
+    table_events::raise({.kind = table_event_kind::paired, .seat = Player, .card = card_1_number, .other_card = card_2_number});
     card_state::pairing_a_pending = true;
     start_sequence(pairing_action(card_1_number, card_2_number, Player));
 }
@@ -22,6 +24,7 @@ sequence Touchevents::pairing_action(int card1_idex, int card2_idex, std::string
     co_await wait_seconds(2.0);
     pose_card("destroy", 0, card1_idex);
     pose_card("destroy", 0, card2_idex);
+    table_events::raise({.kind = table_event_kind::discarded, .seat = Player, .card = card1_idex, .other_card = card2_idex});
     card_state::pairing_a_moved = false;
     card_state::pairing_a_value = 0;
     card_state::pairing_a_board_location = 0;

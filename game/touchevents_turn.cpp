@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "game/refusal.h"
+#include "game/table_events.h"
 #include "game/touchevents.h"
 #include "game/play_requests.h"
 #include "game/touch_decision.h"
@@ -25,7 +25,7 @@ void Touchevents::pass_the_turn() {
     }
     if (answer.action != touch_action::pass) {
         play_requests::play_wrongclick_sound = true;
-        refusal::raised = answer.reason;
+        table_events::refused(answer.reason);
         if (answer.reason == refusal_kind::still_dealing) engine::get().log(still_dealing_line);
         engine::get().log("Wait other players");
         return;
@@ -62,6 +62,7 @@ sequence Touchevents::pass_game_to_next_player(std::string previous_player, std:
         // Not while the game is paused: the user's turn comes back once play goes on.
         while (engine::get().time_scale() == 0.0f) co_await next_frame();
         card_state::stop_playing = false;
+        table_events::turn_to("a");
     }
 }
 

@@ -2,11 +2,10 @@
 
 #include "ads/arabic_script.h"
 #include "table/card_state.h"
-#include "game/refusal.h"
+#include "game/table_events.h"
 #include "game/snapshot_keeper.h"
 #include "menus/pause_menu_behaviour.h"
 #include "results/audioscript.h"
-#include "scenes/refusal_hint.h"
 
 namespace grumkin {
 
@@ -21,8 +20,7 @@ void reset_process_state() {
     snapshot_keeper::last_saved.reset();
     snapshot_keeper::tables_refused = 0;
     snapshot_keeper::last_refusal.clear();
-    refusal::raised = refusal_kind::none;
-    refusal_hint::touch_point.reset();
+    table_events::clear();
 }
 
 }  // namespace grumkin

@@ -32,10 +32,12 @@ ui_text_id refusal_hint::text_of(refusal_kind kind) {
 }
 
 void refusal_hint::update() {
-    const refusal_kind kind = refusal::raised;
-    refusal::raised = refusal_kind::none;
+    std::optional<table_event> refused;
+    for (table_event& e : table_events::read(read_))
+        if (e.kind == table_event_kind::refused && e.reason != refusal_kind::none) refused = std::move(e);
     if (!box) return;
-    if (kind != refusal_kind::none) {
+    if (refused) {
+        const refusal_kind kind = refused->reason;
         shown_ = kind;
         left_ = shown_seconds;
         const std::string_view words = arabic_ui_text(text_of(kind));
@@ -44,7 +46,7 @@ void refusal_hint::update() {
         // Said as well as shown, for a player who does not see the table.
         announce(words);
         const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
-        place_near(touch_point.value_or(vec2{screen.x * 0.5f, screen.y * 0.62f}));
+        place_near(refused->point.value_or(vec2{screen.x * 0.5f, screen.y * 0.62f}));
         box->set_active(true);
         return;
     }

@@ -29,8 +29,6 @@ constexpr color lit_text{30, 24, 8, 255};
 void table_marks::start() {
     for (int seat = 0; seat < 4; ++seat)
         if (!score_labels[seat]) score_labels[seat] = owning_scene().find(results_names::scores[seat]);
-    last_owner_ = card_state::card_owner;
-    last_pass_ = card_state::pass_clicked;
     late_update();
 }
 
@@ -47,19 +45,10 @@ void table_marks::late_update() {
         return;
     }
     const auto& owner = card_state::card_owner;
-    // A pass the rules took hands the turn to seat "d"; after that a seat's turn shows by what it
-    // does first: laying out a pair from its row, or a card arriving from its giver.
-    if (card_state::pass_clicked != last_pass_) {
-        last_pass_ = card_state::pass_clicked;
-        computer_ = 3;
-    }
-    for (int n = 0; n < card_state::card_count; ++n) {
-        const auto from = seat_layout::seat_index(last_owner_[n]);
-        const auto to = seat_layout::seat_index(owner[n]);
-        if (from && *from != 0 && (owner[n] == "pair_a" || owner[n] == "pair_b")) computer_ = *from;
-        if (to && *to != 0 && (!from || *from != *to) && last_owner_[n] != "nomad") computer_ = *to;
-    }
-    last_owner_ = owner;
+    // The computer seat the rules handed the turn to last; the user's turn is play not stopped.
+    for (const table_event& e : table_events::read(read_))
+        if (e.kind == table_event_kind::turn_to_seat)
+            if (const auto seat = seat_layout::seat_index(e.seat); seat && *seat != 0) computer_ = *seat;
 
     bool dealt = true;
     std::array<int, 4> held{};

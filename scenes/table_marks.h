@@ -1,9 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
-#include <string>
 
+#include "game/table_events.h"
 #include "platform/component.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/vec2.h"
@@ -22,9 +23,9 @@ inline constexpr const char* no_cards_tags[4] = {"no_cards_a", "no_cards_b", "no
 inline constexpr const char* pair_first_tag = "draw_pair_first";
 }  // namespace game_scene_names
 
-/// What the table says about the turn, read from the card table frame by frame: whose turn it is,
-/// whether the user still has to draw from seat "b", which rows are empty and, once the game is
-/// over, the loser. It lights the loss label of the seat on turn, places the loss labels beside
+/// What the table says about the turn: whose turn it is, as the rules hand it on (read from the
+/// table's events), and from the card table as it stands whether the user still has to draw from
+/// seat "b", which rows are empty and, once the game is over, the loser. It lights the loss label of the seat on turn, places the loss labels beside
 /// their seats on the current screen, tags an empty row "no cards", and tags seat "b"'s row when a
 /// draw now would be refused for the 13 cards the user holds.
 class table_marks final : public component {
@@ -59,8 +60,8 @@ private:
     void place_labels();
     void place_result_box();
 
-    std::array<std::string, 49> last_owner_{};
-    int last_pass_ = 0;
+    /// From the scene's building on: the turns the rules hand on in this scene's game.
+    std::uint64_t read_ = table_events::end();
     int computer_ = no_seat;
     int on_turn_ = no_seat;
     bool draw_due_ = false;

@@ -6,7 +6,7 @@
 #include "platform/picking.h"
 #include "platform/scene.h"
 #include "platform/ui/control.h"
-#include "scenes/refusal_hint.h"
+#include "game/table_events.h"
 
 namespace grumkin {
 
@@ -34,7 +34,7 @@ void input_router::handle(const input_event& e, vec2 screen) {
         for (const held& h : held_)
             if (h.pointer == e.pointer) return;
         last_target_.clear();
-        refusal_hint::touch_point = e.point;
+        table_events::press_point = e.point;
         const scene* s = eng.current_scene();
         game_object* o = s ? pick(*s, e.point, screen) : nullptr;
         held_.push_back({e.pointer, o ? o->name() : std::string()});

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/play_requests.h"
+#include "game/table_events.h"
 #include "game/touch_decision.h"
 
 // The rules' answer to each touch, asked alone on tables written by hand: every row of the card click,
@@ -142,14 +144,14 @@ TEST(touch_decision, each_touch_gets_the_answer_of_its_row_or_moment) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const table_record t = c.table();
-        refusal::raised = refusal_kind::none;
+        const std::uint64_t events_before = table_events::end();
         play_requests::play_wrongclick_sound = false;
         const card_state::names owners_before = card_state::card_owner;
         EXPECT_EQ(decide_touch(t, c.asked), c.answer);
         // Asking touches nothing: not the table asked about, nor the live one, nor a cue or a hint.
         EXPECT_EQ(t, c.table());
         EXPECT_EQ(card_state::card_owner, owners_before);
-        EXPECT_EQ(refusal::raised, refusal_kind::none);
+        EXPECT_EQ(table_events::end(), events_before);
         EXPECT_FALSE(play_requests::play_wrongclick_sound);
     }
 }

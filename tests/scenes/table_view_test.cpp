@@ -12,6 +12,7 @@
 #include "scenes/game_scene_ui.h"
 #include "scenes/ui_builder.h"
 #include "scenes/refusal_hint.h"
+#include "game/table_events.h"
 #include "scenes/table_marks.h"
 #include "platform/announce.h"
 #include "tests/support/game_fixture.h"
@@ -25,8 +26,7 @@ namespace {
 class table_view : public testing::dealt_game {
 protected:
     void SetUp() override {
-        refusal::raised = refusal_kind::none;
-        refusal_hint::touch_point.reset();
+        table_events::clear();
         set_screen_size(1280, 720);
         dealt_game::SetUp();
         forget_sounds();
@@ -121,7 +121,7 @@ TEST_F(table_view, each_refusal_shows_its_hint_and_keeps_its_log_line_and_cue) {
 }
 
 TEST_F(table_view, a_hint_stays_about_two_seconds_near_the_touch_and_the_next_one_replaces_it) {
-    refusal_hint::touch_point = vec2{900, 500};
+    table_events::press_point = vec2{900, 500};
     touch(23);
     ASSERT_TRUE(hint_shown());
     const rect at = hint_box().get_component<rect_transform>()->screen_rect();
@@ -220,8 +220,7 @@ TEST_F(table_view, an_empty_row_is_tagged_no_cards_until_it_holds_cards_again) {
 class thirteen_cards : public table_view {
 protected:
     void SetUp() override {
-        refusal::raised = refusal_kind::none;
-        refusal_hint::touch_point.reset();
+        table_events::clear();
         set_screen_size(1280, 720);
         game_fixture::SetUp();
         start_game_with(2, 1);

@@ -176,5 +176,18 @@ TEST_F(announced_game, a_draw_of_the_selected_card_and_a_refusal_repeated_at_onc
     }
 }
 
+TEST_F(announced_game, two_touches_delivered_in_one_frame_are_both_said) {
+    // The card selected and put back before the announcer looks: the table is as it was, but both
+    // happened.
+    start_game_with(2, 3);
+    frames(200);
+    said.clear();
+    platform.tap(card_state::card_name[18 - 1]);
+    platform.tap(card_state::card_name[18 - 1]);
+    frames();
+    const std::vector<std::string> expected = {"اخترت 5 ديناري", "أعدت 5 ديناري إلى صفك"};
+    EXPECT_EQ(sentences(), expected);
+}
+
 }  // namespace
 }  // namespace grumkin

@@ -9,8 +9,10 @@
 #include "platform/picking.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/ui/control.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "table/seat_layout.h"
+#include "scenes/refusal_hint.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/offscreen_window.h"
 #include "sim/autoplay.h"
@@ -77,6 +79,19 @@ TEST_F(window_taps, a_card_of_row_a_one_of_row_b_and_the_pass_control_reach_the_
 
     click(point_of(game_scene_names::pass_control));
     EXPECT_TRUE(card_state::stop_playing) << "the turn went to the computer seats";
+}
+
+TEST_F(window_taps, a_refused_press_shows_its_hint_where_that_press_went_down) {
+    // Card 23 lies in row "c", which the user does not draw from; the refusal carries the press's point.
+    const vec2 p = point_of(23);
+    click(p);
+    const game_object& box = *platform.current().find(game_scene_names::hint_box);
+    ASSERT_TRUE(box.active_in_hierarchy());
+    EXPECT_EQ(platform.current().find(game_scene_names::hint)->get_component<refusal_hint>()->shown(),
+              refusal_kind::draw_from_right);
+    const rect at = box.get_component<rect_transform>()->screen_rect();
+    EXPECT_NEAR(at.center().x, p.x, 1.0f);
+    EXPECT_LT(std::fabs(at.center().y - p.y), at.h + 50.0f) << "beside the finger, not in the middle of the table";
 }
 
 TEST_F(window_taps, where_two_cards_overlap_the_nearer_is_taken) {
