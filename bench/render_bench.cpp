@@ -81,12 +81,8 @@ double step_and_draw_ms(window_fixture& f, std::chrono::steady_clock::time_point
 
 // All 49 cards moving every frame (each swinging about its slot), face up in row "a", backs
 // elsewhere: the engine frame, the picture check, the draw and the present.
-void BM_window_frame_all_cards_gliding(benchmark::State& state) {
-    window_fixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    if (!f.ok()) {
-        state.SkipWithError("no offscreen window");
-        return;
-    }
+/// Frames of `f` with all 49 cards swinging about where they lie.
+void glide_every_card(benchmark::State& state, window_fixture& f) {
     std::vector<game_object*> cards;
     std::vector<vec3> home;
     for (int n = 1; n <= card_state::card_count; ++n) {
@@ -104,6 +100,15 @@ void BM_window_frame_all_cards_gliding(benchmark::State& state) {
         ms.push_back(step_and_draw_ms(f, t0));
     }
     report_percentiles(state, ms);
+}
+
+void BM_window_frame_all_cards_gliding(benchmark::State& state) {
+    window_fixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!f.ok()) {
+        state.SkipWithError("no offscreen window");
+        return;
+    }
+    glide_every_card(state, f);
 }
 BENCHMARK(BM_window_frame_all_cards_gliding)->Args({1280, 720})->Args({800, 480})->Unit(benchmark::kMillisecond);
 
@@ -153,23 +158,7 @@ void BM_window_frame_panel_up(benchmark::State& state) {
         return;
     }
     panel->set_active(true);
-    std::vector<game_object*> cards;
-    std::vector<vec3> home;
-    for (int n = 1; n <= card_state::card_count; ++n) {
-        game_object* o = f.platform.current().find(card_state::card_name[n - 1]);
-        cards.push_back(o);
-        home.push_back(o->position());
-    }
-    std::vector<double> ms;
-    int frame = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        ++frame;
-        for (std::size_t i = 0; i < cards.size(); ++i)
-            cards[i]->set_position(home[i] + vec3{0.3f * std::sin(frame * 0.1f + i), 0.2f * std::cos(frame * 0.07f + i), 0.0f});
-        ms.push_back(step_and_draw_ms(f, t0));
-    }
-    report_percentiles(state, ms);
+    glide_every_card(state, f);
 }
 BENCHMARK(BM_window_frame_panel_up)->Args({1280, 720})->Args({800, 480})->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "tests/support/changed_value.h"
 #include "tests/support/game_fixture.h"
 
 namespace grumkin {
@@ -53,14 +54,7 @@ TEST(card_table, reset_restores_the_initial_state_after_play) {
     expect_initial_state();
 }
 
-/// A value other than `v` of the same type: another entry in a list, the other flag, another number.
-void change(bool& v) { v = !v; }
-void change(std::int32_t& v) { v += 7; }
-void change(std::string& v) { v += "x"; }
-template <class T, std::size_t N>
-void change(std::array<T, N>& list) {
-    change(list[N / 2]);
-}
+using testing::change;
 
 TEST(card_table, reset_restores_every_field_of_the_tables_list_however_it_was_changed) {
     const table_record before_any_game{};

@@ -16,6 +16,7 @@
 #include "platform/sqlite/store_files.h"
 #include "table/seat_layout.h"
 #include "tests/platform/store_temp_dir.h"
+#include "tests/support/changed_value.h"
 #include "tests/support/game_fixture.h"
 
 namespace grumkin {
@@ -400,13 +401,7 @@ TEST_F(kept_game, a_damaged_kept_game_is_logged_deleted_and_a_new_game_dealt_in_
     }
 }
 
-void change(bool& v) { v = !v; }
-void change(std::int32_t& v) { v += 7; }
-void change(std::string& v) { v += "x"; }
-template <class T, std::size_t N>
-void change(std::array<T, N>& list) {
-    change(list[N / 2]);
-}
+using testing::change;
 
 TEST(kept_game_text, every_kept_field_of_the_tables_list_is_in_the_text_and_read_back) {
     table_snapshot base;
