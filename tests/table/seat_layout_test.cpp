@@ -1,5 +1,10 @@
 #include "table/seat_layout.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
 #include "tests/support/game_fixture.h"
 
 namespace grumkin {
@@ -27,13 +32,10 @@ struct placement {
     vec3 point;
 };
 
-TEST_F(seat_layout_scene, play_time_pose_card_sends_cards_to_slots_and_spots) {
+TEST_F(seat_layout_scene, play_time_pose_card_sends_cards_to_the_spots_and_off_row_slots_to_the_origin) {
     const placement cases[] = {
-        {"a", 1, {-5.5f, 2.8f, 9.95f}},    {"a", 13, {6.5f, 2.8f, 9.35f}},   {"b", 7, {-7.6f, -4.6f, 9.65f}},
-        {"b", 8, {-6.4f, -0.4f, 9.61f}},   {"c", 1, {5.8f, -4.8f, 9.95f}},   {"c", 12, {-3.0f, -4.8f, 9.41f}},
-        {"d", 5, {7.62f, 1.0f, 9.75f}},    {"d", 6, {6.4f, -1.8f, 9.71f}},   {"d", 11, {5.2f, -1.8f, 9.45f}},
-        {"d", 13, {5.2f, -0.4f, 9.35f}},   {"pair_a", 7, {-1.5f, -1.0f, 10.0f}}, {"pair_b", 0, {1.5f, -1.0f, 10.0f}},
-        {"b", 14, {0, 0, 0}},              {"a", 0, {0, 0, 0}},              {"c", -1, {0, 0, 0}},
+        {"pair_a", 7, {-1.5f, -1.0f, 10.0f}}, {"pair_b", 0, {1.5f, -1.0f, 10.0f}},
+        {"b", 14, {0, 0, 0}},                 {"a", 0, {0, 0, 0}},                 {"c", -1, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         audioscript::play_card_sound = false;
@@ -43,7 +45,61 @@ TEST_F(seat_layout_scene, play_time_pose_card_sends_cards_to_slots_and_spots) {
         EXPECT_TRUE(audioscript::play_card_sound) << c.owner << c.slot;
         EXPECT_EQ(glide_end(20), c.point) << c.owner << " " << c.slot;
     }
-    EXPECT_TRUE(platform.log().lines().empty()) << "seats and spots log nothing, even with a bad slot";
+    EXPECT_TRUE(platform.log().lines().empty()) << "spots and bad slots log nothing";
+}
+
+/// The columns a seat's 13 slots stand in, first slot of each: row "a" and "c" are one line each.
+struct seat_shape {
+    const char* owner;
+    std::vector<int> first_slots;
+};
+
+TEST_F(seat_layout_scene, a_card_posed_in_each_slot_rests_where_its_seat_shows_on_the_screen) {
+    const camera& cam = *camera::main(platform.current());
+    const vec2 screen{1280, 720};
+    // Row "a" along the bottom, seat "c" across the top, seat "b" (the user's right) on the right in
+    // two columns, seat "d" on the left in three.
+    const seat_shape shapes[] = {{"a", {1}}, {"b", {1, 8}}, {"c", {1}}, {"d", {1, 6, 11}}};
+    const auto in_place = [&](const std::string& owner, vec2 p) {
+        if (owner == "a") return p.y > screen.y * 0.65f;
+        if (owner == "c") return p.y < screen.y * 0.25f;
+        if (owner == "b") return p.x > screen.x * 0.75f;
+        return p.x < screen.x * 0.3f;
+    };
+    for (const seat_shape& shape : shapes) {
+        SCOPED_TRACE(shape.owner);
+        std::vector<vec2> shown;
+        for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) {
+            audioscript::play_card_sound = false;
+            events(1).pose_card(shape.owner, slot, 20);
+            EXPECT_EQ(card_state::card_location[19], slot);
+            EXPECT_TRUE(audioscript::play_card_sound) << slot;
+            const vec3 rest = glide_end(20);
+            EXPECT_EQ(rest, *seat_layout::slot_point(*seat_layout::seat_index(shape.owner), slot)) << slot;
+            const auto q = cam.project(rest, screen);
+            ASSERT_TRUE(q) << slot;
+            shown.push_back(q->point);
+            EXPECT_TRUE(q->point.x > 0 && q->point.x < screen.x && q->point.y > 0 && q->point.y < screen.y) << slot;
+            EXPECT_TRUE(in_place(shape.owner, q->point)) << slot << " at " << q->point.x << "," << q->point.y;
+        }
+        // Slot after slot, each column runs one way, a card's width or more from the one before.
+        for (std::size_t c = 0; c < shape.first_slots.size(); ++c) {
+            const int first = shape.first_slots[c];
+            const int last = c + 1 < shape.first_slots.size() ? shape.first_slots[c + 1] - 1 : seat_layout::slots_per_row;
+            float direction = 0.0f;
+            for (int slot = first + 1; slot <= last; ++slot) {
+                const vec2 a = shown[static_cast<std::size_t>(slot - 2)], b = shown[static_cast<std::size_t>(slot - 1)];
+                const bool across = shape.first_slots.size() == 1;
+                const float step = across ? b.x - a.x : b.y - a.y;
+                const float aside = std::fabs(across ? b.y - a.y : b.x - a.x);
+                EXPECT_GT(std::fabs(step), 30.0f) << "slot " << slot << " stands apart from the one before";
+                EXPECT_LT(aside, std::fabs(step)) << "slot " << slot << " follows its line";
+                if (direction == 0.0f) direction = step;
+                EXPECT_GT(step * direction, 0.0f) << "slot " << slot << " runs the same way as the slots before";
+            }
+        }
+    }
+    EXPECT_TRUE(platform.log().lines().empty());
 }
 
 TEST_F(seat_layout_scene, destroy_spot_is_the_glide_target_but_the_card_is_held_at_the_origin) {
