@@ -10,6 +10,7 @@
 #include "app/data_dir.h"
 #include "app/loopback_probe_page.h"
 #include "app/window_flags.h"
+#include "app/window_steps.h"
 #include "platform/command_line.h"
 #include "table/card_state.h"
 #include "menus/online_probe.h"

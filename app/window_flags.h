@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/window_app.h"
+#include "app/window_run_options.h"
 #include "platform/command_line.h"
 
 namespace grumkin {

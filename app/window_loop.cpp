@@ -4,11 +4,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -19,15 +17,37 @@
 
 namespace grumkin {
 
-void window_app::begin() {
+window_loop::window_loop(const window_run_options& o, std::unique_ptr<sdl_window> w, std::unique_ptr<ttf_fonts> f)
+    : options_(o), window_(std::move(w)), fonts_(std::move(f)), painter_(*window_, *fonts_),
+      virtual_clock_(o.headless && o.autoplay) {
+    last_frame_ = now();
+    slot_ = 1.0 / std::max(1, window_->refresh_rate());
+    if (o.announce_to_stdout) add_announcement_sink(&stdout_sink_);
+}
+
+window_loop::~window_loop() { remove_announcement_sink(&stdout_sink_); }
+
+void window_loop::begin() {
     update_screen();
     painter_.draw(nullptr, screen_);
     window_->present();
-    first_picture_ = wall() - start_wall_;
+    for (auto& o : observers_) o->first_picture(*this);
     engine::get().load_scene(menu_scene_names::scene);
 }
 
-bool window_app::step() {
+bool window_loop::step() {
+    if (!take_input()) return false;
+    if (prepare_next_) prepare_after_first_menu();
+    if (!frame()) return false;
+    const scene* s = engine::get().current_scene();
+    quiet_ = draw_if_changed(s) ? 0 : quiet_ + 1;
+    if (s && quiet_ >= 1)
+        for (auto& o : observers_)
+            if (!o->settled(*this, *s)) return false;
+    return !(options_.quit_after_frames && frames_ >= *options_.quit_after_frames);
+}
+
+bool window_loop::take_input() {
     while (auto e = window_->next_event(0)) queued_.push_back(*e);
     for (const input_event& e : queued_) {
         if (e.kind == input_kind::quit) return false;
@@ -38,80 +58,68 @@ bool window_app::step() {
         router_.handle(e, screen_);
     }
     queued_.clear();
-    if (prepare_next_) {
-        prepare_next_ = false;
-        // A run that ends with its first frame loads none of it.
-        if (options_.after_first_frame) options_.after_first_frame();
-        const double started = wall();
-        painter_.prepare_cards(screen_);
-#ifdef __GLIBC__
-        // Making the pictures left holes in the heap between the ones kept: they go back to the system.
-        malloc_trim(0);
-#endif
-        if (const scene* current = engine::get().current_scene()) open_sound(*current);
-        prepared_ = wall() - started;
-        prepared_frame_ = frames_;
-    }
+    return true;
+}
 
+void window_loop::prepare_after_first_menu() {
+    prepare_next_ = false;
+    // A run that ends with its first frame loads none of it.
+    if (options_.after_first_frame) options_.after_first_frame();
+    const double started = wall();
+    painter_.prepare_cards(screen_);
+#ifdef __GLIBC__
+    // Making the pictures left holes in the heap between the ones kept: they go back to the system.
+    malloc_trim(0);
+#endif
+    if (const scene* current = engine::get().current_scene()) open_sound(*current);
+    const double took = wall() - started;
+    for (auto& o : observers_) o->cards_prepared(*this, took);
+}
+
+bool window_loop::frame() {
     const double t = now();
     double dt = t - last_frame_;
+    for (auto& o : observers_) o->frame_begins(*this, dt, woke_from_idle_);
     // A stall while things move (a dragged window) must not throw glides across the table; after
     // an idle sleep the whole time passes, so the timer that woke the loop is due.
-    if (!woke_from_idle_) {
-        longest_gap_ = std::max(longest_gap_, dt);
-        if (prepared_frame_ > 0 && frames_ > prepared_frame_) longest_gap_in_play_ = std::max(longest_gap_in_play_, dt);
-        dt = std::min(dt, 0.1);
-    }
+    if (!woke_from_idle_) dt = std::min(dt, 0.1);
     woke_from_idle_ = false;
     last_frame_ = t;
     engine& e = engine::get();
-    const double work_start = wall();
     e.frame(static_cast<float>(dt));
     ++frames_;
     if (audio_) audio_->update();
-    if (e.quit_requested()) return false;
+    return !e.quit_requested();
+}
 
-    const scene* s = e.current_scene();
+bool window_loop::draw_if_changed(const scene* s) {
     // What happened on the table is said before where the focus now rests: the deal before the
     // first card, the result before the panel's control.
     announcer_.observe(s);
     router_.focus().update(s, screen_);
     const std::uint64_t signature = painter_.picture_signature(s, screen_) ^ (router_.focus().signature() * 31);
-    const bool changed = redraw_ || signature != drawn_;
-    if (changed) {
-        draw(s);
-        window_->present();
-        drawn_ = signature;
-        redraw_ = false;
-        ++draws_;
-        if (s && s->name() == menu_scene_names::scene && first_menu_ < 0) {
-            first_menu_ = wall() - start_wall_;
-            timespec ts{};
-            clock_gettime(CLOCK_REALTIME, &ts);
-            first_menu_epoch_ = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-            libraries_at_first_menu_ = mapped_shared_libraries();
-            // The table's pictures are made in the next iteration, not in the deal's first frame:
-            // the menu is on the screen first (a browser shows a frame only once its iteration ends).
-            prepare_next_ = true;
-        }
+    if (!redraw_ && signature == drawn_) return false;
+    draw(s);
+    window_->present();
+    drawn_ = signature;
+    redraw_ = false;
+    ++draws_;
+    if (s && s->name() == menu_scene_names::scene && !menu_drawn_) {
+        menu_drawn_ = true;
+        // The table's pictures are made in the next iteration, not in the deal's first frame:
+        // the menu is on the screen first (a browser shows a frame only once its iteration ends).
+        prepare_next_ = true;
     }
-    if (changed && bot_ && s && !options_.screenshots.empty())
-        if (const auto shot = bot_->moving_moment(*s)) screenshot(*s, *shot);
-    quiet_ = changed ? 0 : quiet_ + 1;
-    if (changed) frame_work_.push_back(wall() - work_start);
-    if (changed && options_.stats) note_kept();
+    for (auto& o : observers_) o->drawn(*this, s);
 #ifdef __GLIBC__
     // The painter makes and lets go of pictures all through a game (faces, a turn's narrowed pictures,
     // glows); the holes they leave in the heap go back to the system every few seconds of drawing.
-    if (changed && draws_ % 240 == 0) malloc_trim(0);
+    if (draws_ % 240 == 0) malloc_trim(0);
 #endif
-
-    if (bot_ && s && quiet_ >= 1 && !autoplay_step(*s)) return false;
-    if (options_.quit_after_frames && frames_ >= *options_.quit_after_frames) return false;
     return true;
 }
 
-void window_app::wait() {
+void window_loop::wait() {
     engine& e = engine::get();
     // Clips still being made keep the loop turning, so a theme waiting for its clip starts on time.
     const bool moving = quiet_ < 2 || e.keep_awake_requested() || !queued_.empty() || (audio_ && !audio_->clips_ready());
@@ -137,54 +145,51 @@ void window_app::wait() {
     woke_from_idle_ = true;
 }
 
-int window_app::finish() {
+int window_loop::finish() {
     int status = 0;
-    if (bot_ && options_.autoplay) {
-        std::printf("autoplay: %d of %d games ended\n", bot_->games_ended(), options_.games);
-        if (options_.keys)
-            std::printf("autoplay: %llu keys pressed, %llu pointer presses\n", static_cast<unsigned long long>(keys_pressed_),
-                        static_cast<unsigned long long>(router_.presses()));
-        if (keys_failed_) status = 1;
-        if (!bot_->failure().empty()) {
-            std::fprintf(stderr, "grumkin: autoplay stopped: %s\n", bot_->failure().c_str());
-            status = 1;
-        } else if (bot_->games_ended() < options_.games && !options_.quit_after_frames) {
-            status = 1;
-        }
-    }
-    if (options_.stats) print_stats();
+    for (auto& o : observers_)
+        if (o->finish(*this) != 0) status = 1;
     return status;
 }
 
-double window_app::wall() {
+void window_loop::tap(vec2 point) {
+    window_->inject_click(point, true);
+    window_->inject_click(point, false);
+    pending_taps_ = true;
+}
+
+void window_loop::press(nav_key k) {
+    window_->inject_key(k);
+    pending_taps_ = true;
+}
+
+pixmap window_loop::picture_of(const scene& s) {
+    draw(&s);
+    pixmap p = window_->read_pixels();
+    window_->present();
+    return p;
+}
+
+double window_loop::wall() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-void window_app::open_sound(const scene& s) {
+void window_loop::open_sound(const scene& s) {
     audio_ = std::make_unique<sdl_audio>(game_clips());
     play_again_on_start_sources(s);
 }
 
-void window_app::note_kept() {
-    auto pieces = painter_.kept();
-    std::size_t total = 0;
-    for (const auto& p : pieces) total += p.bytes;
-    if (total <= most_kept_bytes_) return;
-    most_kept_bytes_ = total;
-    most_kept_ = std::move(pieces);
-}
-
-void window_app::draw(const scene* s) {
+void window_loop::draw(const scene* s) {
     painter_.draw(s, screen_);
     draw_focus_ring(*window_, router_.focus(), screen_);
 }
 
-void window_app::update_screen() {
+void window_loop::update_screen() {
     screen_ = window_->size_points();
     set_screen_size(static_cast<int>(screen_.x), static_cast<int>(screen_.y));
 }
 
-void window_app::wait_until(double deadline, bool input_wakes) {
+void window_loop::wait_until(double deadline, bool input_wakes) {
     while (true) {
         const double left = deadline - wall();
         if (left <= 0.0) return;
@@ -195,4 +200,11 @@ void window_app::wait_until(double deadline, bool input_wakes) {
         }
     }
 }
+
+void window_loop::stdout_announcements::say(std::string_view sentence, announce_level) {
+    std::fwrite(sentence.data(), 1, sentence.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace grumkin

@@ -10,8 +10,8 @@ target_link_libraries(grumkin_web_platform PUBLIC grumkin_platform)
 set(web_out "${CMAKE_BINARY_DIR}/web")
 file(GLOB web_app_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
 # The window loop is the desktop's own, one iteration per browser frame.
-add_executable(grumkin_web ${web_app_src} ${CMAKE_SOURCE_DIR}/app/window_app.cpp ${CMAKE_SOURCE_DIR}/app/window_loop.cpp
-  ${CMAKE_SOURCE_DIR}/app/window_reports.cpp)
+add_executable(grumkin_web ${web_app_src} ${CMAKE_SOURCE_DIR}/app/window_steps.cpp ${CMAKE_SOURCE_DIR}/app/window_loop.cpp
+  ${CMAKE_SOURCE_DIR}/app/window_autoplay.cpp ${CMAKE_SOURCE_DIR}/app/window_screenshots.cpp ${CMAKE_SOURCE_DIR}/app/window_stats.cpp)
 target_compile_definitions(grumkin_web PRIVATE GRUMKIN_WEB_PROBE_FILE="${GRUMKIN_WEB_PROBE_FILE}"
   GRUMKIN_ADS_PROVIDER="${GRUMKIN_ADS_PROVIDER}")
 target_link_libraries(grumkin_web PRIVATE grumkin_core grumkin_web_platform ${GRUMKIN_BACKENDS})

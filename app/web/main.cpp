@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/web/page_state.h"
-#include "app/window_app.h"
+#include "app/window_steps.h"
 #include "menus/motion_setting.h"
 #include "menus/online_probe.h"
 #include "platform/announce.h"

@@ -9,6 +9,7 @@
 #include "platform/headless/loopback_http_server.h"
 #include "platform/sqlite/store_files.h"
 #include "game/loss_record.h"
+#include "text/ui_texts.h"
 #include "tests/platform/store_temp_dir.h"
 #include "tests/support/run_binary.h"
 
@@ -54,6 +55,34 @@ TEST(autoplay, screenshots_are_pngs_of_the_window_at_its_size) {
         EXPECT_EQ(be32(16), 800) << path;
         EXPECT_EQ(be32(20), 480) << path;
     }
+}
+
+TEST(autoplay, with_stats_the_bots_closing_lines_come_before_the_figures_of_the_same_run) {
+    grumkin::testing::temp_dir dir;
+    const probe_page page;
+    const run_result r = run_binary("--headless --autoplay --seed 3 --stats --data-dir " + dir.path() + page.flags());
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto ended = r.out.find("autoplay: 1 of 1 games ended\n");
+    const auto renderer = r.out.find("\nrenderer ");
+    const auto shared = r.out.find("shared libraries mapped: ");
+    ASSERT_NE(ended, std::string::npos) << r.out;
+    ASSERT_NE(renderer, std::string::npos) << r.out;
+    ASSERT_NE(shared, std::string::npos) << r.out;
+    EXPECT_LT(ended, renderer) << r.out;
+    // The figures are of the whole game: the card pictures were made, and drawn frames were timed.
+    EXPECT_EQ(r.out.find(" 0 drawn;"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("after start-up; card pictures 0.0 ms"), std::string::npos) << r.out;
+}
+
+TEST(command_line, start_presses_the_menus_start_control_and_leaves_the_dealt_game_to_the_player) {
+    grumkin::testing::temp_dir dir;
+    const probe_page page;
+    const run_result r =
+        run_binary("--headless --start --announce-to-stdout --quit-after-frames 60 --data-dir " + dir.path() + page.flags());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(std::string(grumkin::arabic_ui_text(grumkin::ui_text_id::announce_dealt)) + "\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("autoplay:"), std::string::npos) << "the bot that only starts reports nothing\n" << r.out;
 }
 
 TEST(command_line, help_version_and_bad_flags) {

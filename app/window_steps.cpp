@@ -1,4 +1,4 @@
-#include "app/window_app.h"
+#include "app/window_steps.h"
 
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/window_autoplay.h"
 #include "app/window_loop.h"
+#include "app/window_stats.h"
 #include "platform/engine.h"
 #include "platform/ui/text_metrics.h"
 #include "scenes/game_scene.h"
@@ -24,7 +26,7 @@ namespace {
 
 /// The window, its fonts and the menu with its first picture up; nullptr, after a message on
 /// standard error, when that cannot be done.
-std::unique_ptr<window_app> open_app(const window_run_options& options) {
+std::unique_ptr<window_loop> open_loop(const window_run_options& options) {
     std::string error;
     renderer_choice choice{true, "headless: SDL's offscreen driver"};
 #ifdef __EMSCRIPTEN__
@@ -72,14 +74,16 @@ std::unique_ptr<window_app> open_app(const window_run_options& options) {
     set_text_metrics(fonts.get());
     if (options.seed) engine::get().random().seed_with(*options.seed);
     register_game_scenes();
-    auto app = std::make_unique<window_app>(options, std::move(window), std::move(fonts), choice);
-    app->begin();
-    return app;
+    auto loop = std::make_unique<window_loop>(options, std::move(window), std::move(fonts));
+    if (options.autoplay || options.start_game) loop->add(std::make_unique<window_autoplay>(options));
+    if (options.stats) loop->add(std::make_unique<window_stats>(std::move(choice)));
+    loop->begin();
+    return loop;
 }
 
 }  // namespace
 
-std::unique_ptr<window_steps> open_window_steps(const window_run_options& options) { return open_app(options); }
+std::unique_ptr<window_steps> open_window_steps(const window_run_options& options) { return open_loop(options); }
 
 int run_window(const window_run_options& options) {
 #ifdef __GLIBC__
@@ -90,24 +94,24 @@ int run_window(const window_run_options& options) {
     mallopt(M_ARENA_MAX, 1);
 #endif
     if (!options.screenshots.empty()) ::mkdir(options.screenshots.c_str(), 0755);
-    auto app = open_app(options);
-    if (!app) return 1;
+    auto loop = open_loop(options);
+    if (!loop) return 1;
 #ifdef __EMSCRIPTEN__
     // The browser paces the frames: one iteration per animation frame, no native waiting.
     // With simulate_infinite_loop the call does not return until the loop is cancelled.
     emscripten_set_main_loop_arg(
         [](void* a) {
-            if (!static_cast<window_app*>(a)->step()) emscripten_cancel_main_loop();
+            if (!static_cast<window_loop*>(a)->step()) emscripten_cancel_main_loop();
         },
-        app.get(), 0, 1);
+        loop.get(), 0, 1);
 #else
-    while (app->step()) app->wait();
+    while (loop->step()) loop->wait();
 #endif
-    const int status = app->finish();
+    const int status = loop->finish();
     // Scenes go before the fonts and the window they were drawn with.
     engine::get().reset();
     set_text_metrics(nullptr);
-    app.reset();
+    loop.reset();
     SDL_Quit();
     return status;
 }
