@@ -124,6 +124,10 @@ void window_loop::wait() {
     // Clips still being made keep the loop turning, so a theme waiting for its clip starts on time.
     const bool moving = quiet_ < 2 || e.keep_awake_requested() || !queued_.empty() || (audio_ && !audio_->clips_ready());
     if (virtual_clock_) {
+        // The bots' clock runs ahead of real time, but an answer from outside (the probe) comes in
+        // real time: frames go at the display's pace until it is in, so a bot does not run through
+        // its frames before the game can start.
+        if (e.waiting_for_outside()) wait_until(wall() + slot_, false);
         double step = slot_;
         if (!moving && !pending_taps_) {
             const auto wake = e.seconds_to_next_wake();

@@ -40,7 +40,7 @@ std::optional<std::string> menu_panels::take_probe_text() {
     if (!probe_) return std::nullopt;
     auto text = probe_->answer();
     if (!text) {
-        engine::get().keep_awake();
+        engine::get().wait_for_outside();
         return std::nullopt;
     }
     probe_.reset();

@@ -19,7 +19,7 @@ void engine::reset() {
     time_ = real_time_ = 0.0;
     frame_ = 0;
     touches_.clear();
-    back_pending_ = back_down_ = modal_back_down_ = quit_ = keep_awake_ = false;
+    back_pending_ = back_down_ = modal_back_down_ = quit_ = keep_awake_ = waiting_for_outside_ = false;
     modal_root_ = nullptr;
     log_ = &default_log_;
 }
@@ -114,7 +114,7 @@ void engine::frame(float real_seconds) {
     ++frame_;
     unscaled_delta_time_ = real_seconds;
     real_time_ += real_seconds;
-    keep_awake_ = false;
+    keep_awake_ = waiting_for_outside_ = false;
     delta_time_ = real_seconds * time_scale_;
     time_ += delta_time_;
     run_frame_pumps();

@@ -79,6 +79,10 @@ public:
     /// so that the frame loop does not fall asleep; holds for the frame in which it is asked.
     void keep_awake() { keep_awake_ = true; }
     bool keep_awake_requested() const { return keep_awake_; }
+    /// As `keep_awake`, for an answer that comes from outside in real time (an HTTP request on its
+    /// way): a loop that runs on a clock of its own still gives it real time to arrive.
+    void wait_for_outside() { keep_awake_ = waiting_for_outside_ = true; }
+    bool waiting_for_outside() const { return waiting_for_outside_; }
 
     void quit() { quit_ = true; }
     bool quit_requested() const { return quit_; }
@@ -117,6 +121,7 @@ private:
     std::uint64_t last_pump_id_ = 0;
     bool quit_ = false;
     bool keep_awake_ = false;
+    bool waiting_for_outside_ = false;
 };
 
 }  // namespace grumkin
