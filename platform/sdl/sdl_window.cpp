@@ -149,7 +149,7 @@ Window supporting_wm_check(Display* d, Window w, Atom check) {
 #endif
 
 /// Whether something other than the game places and sizes its window: a window manager on X11
-/// (as the window manager specification names one, by a property of the screen's root window
+/// (as the window managers' standard (EWMH) names one, by a property of the screen's root window
 /// that its own window repeats, so a manager that has died does not count); any other system
 /// always has one. Without one, SDL's fullscreen only pretends: it reports the screen's size while
 /// the window keeps its own.

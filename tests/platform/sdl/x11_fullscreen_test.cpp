@@ -115,7 +115,7 @@ x_geometry real_geometry(SDL_Window* window) {
     return {x, y, a.width, a.height};
 }
 
-/// Whether a window manager has announced itself, as the window manager specification has it: the
+/// Whether a window manager has announced itself, as the window managers' standard (EWMH) has it: the
 /// root window names a window that names itself.
 bool manager_announced(Display* d) {
     const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
