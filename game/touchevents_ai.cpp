@@ -2,6 +2,7 @@
 
 #include "game/table_events.h"
 #include "game/touchevents.h"
+#include "game/turn_pace.h"
 #include "platform/engine.h"
 #include "table/seat_layout.h"
 
@@ -61,15 +62,15 @@ sequence Touchevents::AI_start_borrow(std::string player_taker, std::string play
         const int selected = card_state::pairing_a_nu_in_cardarray - 1;
         giver.insert(std::lower_bound(giver.begin(), giver.end(), selected), selected);
     }
-    co_await wait_seconds(0.5);
+    co_await wait_seconds(turn_pace::of(0.5));
     if (giver.empty() || card_state::game_ended) co_return;
     const int r = engine::get().random_range(0, static_cast<int>(giver.size()) - 1);
     take_card_from_another_player(player_taker, player_giver, giver[r]);
-    co_await wait_seconds(1.0);
+    co_await wait_seconds(turn_pace::of(1.0));
     const std::vector<int> taker = positions_of(player_taker);
-    co_await wait_seconds(1.5);
+    co_await wait_seconds(turn_pace::of(1.5));
     pair_lists pairs = find_pairs(taker);
-    co_await wait_seconds(2.0);
+    co_await wait_seconds(turn_pace::of(2.0));
     if (pairs.found()) {
         const sequence_ref d = start_sequence(AI_pairing(player_taker, std::move(pairs.first), std::move(pairs.second)));
         if (const auto seat = seat_layout::seat_index(player_taker)) discard_of_[*seat] = d;
@@ -87,11 +88,11 @@ sequence Touchevents::AI_pairing(std::string Player, std::vector<int> listcard_1
         boolean_rotate = true;
         pose_card("pair_b", 0, listcard_2_index[k] + 1);
         table_events::raise({.kind = table_event_kind::paired, .seat = Player, .card = listcard_1_index[k] + 1, .other_card = listcard_2_index[k] + 1});
-        co_await wait_seconds(1.5);
+        co_await wait_seconds(turn_pace::of(1.5));
         pose_card("destroy", 0, listcard_1_index[k] + 1);
         pose_card("destroy", 0, listcard_2_index[k] + 1);
         table_events::raise({.kind = table_event_kind::discarded, .seat = Player, .card = listcard_1_index[k] + 1, .other_card = listcard_2_index[k] + 1});
-        co_await wait_seconds(0.1);
+        co_await wait_seconds(turn_pace::of(0.1));
     }
     auto_arrange_board(Player);
     if (card_state::pairing_count_process_1_24 >= 24) check_grumkin();

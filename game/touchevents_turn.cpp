@@ -4,6 +4,7 @@
 #include "game/touchevents.h"
 #include "game/play_requests.h"
 #include "game/touch_decision.h"
+#include "game/turn_pace.h"
 #include "platform/engine.h"
 #include "table/seat_layout.h"
 
@@ -46,11 +47,11 @@ bool Touchevents::turn_still_running(const std::string& seat) const {
 }
 
 sequence Touchevents::pass_game_to_next_player(std::string previous_player, std::string next_player) {
-    co_await wait_seconds(3.0);
+    co_await wait_seconds(turn_pace::of(3.0));
     if (card_state::game_ended) co_return;
     auto_arrange_board(previous_player);
     if (next_player != "c" && next_player != "b" && next_player != "a") co_return;
-    co_await wait_seconds(next_player == "a" ? 3.0 : 5.0);
+    co_await wait_seconds(turn_pace::of(next_player == "a" ? 3.0 : 5.0));
     // A seat still discarding keeps its cards until its pairs are gone.
     while (turn_still_running(previous_player)) co_await next_frame();
     if (card_state::game_ended) co_return;

@@ -6,7 +6,7 @@
 namespace grumkin::store_keys {
 
 namespace {
-constexpr std::array<known_key, 8> keys{{
+constexpr std::array<known_key, 9> keys{{
     {"sound_config", kind::setting},
     {"music_config", kind::setting},
     {"savegame", kind::flag},
@@ -15,6 +15,7 @@ constexpr std::array<known_key, 8> keys{{
     {"player_c_lost", kind::counter},
     {"player_d_lost", kind::counter},
     {"highscore", kind::counter},
+    {"turn_speed", kind::choice},
 }};
 }  // namespace
 
@@ -37,6 +38,9 @@ reading read_as(kind what, std::int64_t stored) {
             if (stored < 0) return {0, "below 0; read as 0"};
             if (stored > int_max) return {static_cast<int>(int_max), "above 2147483647; read as 2147483647"};
             return {static_cast<int>(stored), {}};
+        case kind::choice:
+            if (stored >= 0 && stored <= 2) return {static_cast<int>(stored), {}};
+            return {0, "not 0, 1 or 2; read as 0"};
         case kind::setting:
             break;
     }

@@ -19,6 +19,8 @@ enum class kind {
     flag,
     /// The loss counters and the high score: 0 to 2^31-1.
     counter,
+    /// "turn_speed": 0 (never set), 1 or 2.
+    choice,
 };
 
 struct known_key {
@@ -32,7 +34,7 @@ std::optional<kind> kind_of(std::string_view name);
 
 /// What the game takes for `stored` under a key of `what`, and (when it had to change it) why, for
 /// the log: a counter outside 0..2^31-1 is clamped into it, a flag other than 0 or 1 is 1, a
-/// setting beyond an int is clamped to one.
+/// choice other than 0, 1 or 2 is 0 (as never set), a setting beyond an int is clamped to one.
 struct reading {
     int value;
     std::string change;  // empty when `stored` was taken as it is

@@ -2,6 +2,7 @@
 
 #include "menus/face_setting.h"
 #include "menus/motion_setting.h"
+#include "menus/turn_speed_setting.h"
 #include "platform/audio.h"
 #include "platform/ui/label.h"
 #include "scenes/ui_builder.h"
@@ -31,7 +32,7 @@ placement long_text_panel() {
 placement panel_bottom(vec2 size, float x_offset) { return pinned({0.5f, 1}, size, {x_offset, -panel_edge}); }
 
 game_object& build_options_panel(scene& s, const char* name, std::function<void()> close) {
-    // Two columns, read from the right: sound and motion, then how the faces are drawn.
+    // Two columns, read from the right: sound and motion, then how the faces are drawn and the pace.
     game_object& panel = ui_panel(s, name, nullptr, centered({760, 392}));
     title(s, panel, ui_text_id::options);
     const vec2 row{340, ui_look::touch_size};
@@ -42,6 +43,7 @@ game_object& build_options_panel(scene& s, const char* name, std::function<void(
     game_object& four = ui_toggle(s, four_colour_toggle_name, &panel, ui_text_id::four_colour_suits, centered(row, {left, -72}));
     game_object& contrast =
         ui_toggle(s, high_contrast_toggle_name, &panel, ui_text_id::high_contrast_faces, centered(row, {left, -8}));
+    game_object& quick = ui_toggle(s, quick_turns_toggle_name, &panel, ui_text_id::quick_turns, centered(row, {left, 56}));
     ui_button(s, close_options_name, &panel, ui_text_id::close, bottom_button(), std::move(close));
     panel.set_active(false);
     // Outside the hidden panel, so the stored settings apply when the scene starts.
@@ -49,6 +51,7 @@ game_object& build_options_panel(scene& s, const char* name, std::function<void(
     auto& faces = s.create_object(std::string(name) + "_faces").add_component<face_setting>();
     faces.four_colour_toggle = &four;
     faces.high_contrast_toggle = &contrast;
+    s.create_object(std::string(name) + "_turn_speed").add_component<turn_speed_setting>().toggle_object = &quick;
     return panel;
 }
 

@@ -24,6 +24,7 @@ inline constexpr const char* sound_toggle_name = "toggleobj2";
 inline constexpr const char* motion_toggle_name = "toggle_motion";
 inline constexpr const char* four_colour_toggle_name = "toggle_four_colour";
 inline constexpr const char* high_contrast_toggle_name = "toggle_high_contrast";
+inline constexpr const char* quick_turns_toggle_name = "toggle_quick_turns";
 inline constexpr const char* close_options_name = "close_options";
 inline constexpr const char* close_how_to_play_name = "close_howtoplay";
 inline constexpr const char* how_to_play_text_name = "txthowtoplay";
@@ -41,8 +42,8 @@ void add_panel_title(scene& s, game_object& panel, ui_text_id text);
 /// A control of `size` at the bottom of a panel, `x_offset` from its middle.
 placement panel_bottom(vec2 size, float x_offset = 0);
 
-/// The options panel with the music toggle, the sound toggle (both on), the reduced-motion toggle
-/// (as stored) and a close button.
+/// The options panel with the music toggle, the sound toggle (both on), the reduced-motion, face and
+/// quick-turns toggles (as stored) and a close button.
 game_object& build_options_panel(scene& s, const char* name, std::function<void()> close);
 /// The how-to-play panel: its text and a close button.
 game_object& build_how_to_play_panel(scene& s, const char* name, std::function<void()> close);

@@ -6,7 +6,7 @@ namespace grumkin {
 
 namespace {
 
-constexpr std::array<ui_text_entry, 74> catalogue{{
+constexpr std::array<ui_text_entry, 83> catalogue{{
     {ui_text_id::start, "start", "ابدأ اللعب"},
     {ui_text_id::options, "options", "الإعدادات"},
     {ui_text_id::music, "music", "الموسيقى"},
@@ -94,6 +94,15 @@ constexpr std::array<ui_text_entry, 74> catalogue{{
     {ui_text_id::offline_still, "offline_still", "ما زلت غير متصل بالإنترنت"},
     {ui_text_id::exit_clears_run, "exit_clears_run", "الخروج يصفّر خسارات هذه الجولة"},
     {ui_text_id::announce_continued, "announce_continued", "تابعت لعبتك المحفوظة"},
+    {ui_text_id::quick_turns, "quick_turns", "تسريع أدوار الجهاز"},
+    {ui_text_id::hint_control, "hint_control", "تلميح"},
+    {ui_text_id::hint_show_partner, "hint_show_partner", "المس الورقة المضيئة لتتخلّص من الزوج"},
+    {ui_text_id::hint_show_put_back, "hint_show_put_back", "لا أخت لورقتك المختارة في صفك: المسها لتعيدها إليه"},
+    {ui_text_id::hint_show_pair, "hint_show_pair", "معك زوج: المس إحدى الورقتين المضيئتين ثم الأخرى"},
+    {ui_text_id::hint_show_draw, "hint_show_draw", "اسحب ورقة من الصف المضيء، صف اللاعب الذي على يمينك"},
+    {ui_text_id::hint_show_spend_draw, "hint_show_spend_draw", "معك 13 ورقة ولا زوج: المس الصف المضيء فيضيع سحب هذا الدور، ثم مرّر"},
+    {ui_text_id::hint_show_pass, "hint_show_pass", "لم يبق ما تفعله في هذا الدور: اضغط «تمرير»"},
+    {ui_text_id::hint_game_over, "hint_game_over", "انتهت اللعبة: لا حركة بعد الآن"},
 }};
 
 constexpr bool in_id_order() {

@@ -83,6 +83,16 @@ enum class ui_text_id {
     offline_still,
     exit_clears_run,
     announce_continued,
+    // The pace of the computer seats, and the hint of what the player can do now.
+    quick_turns,
+    hint_control,
+    hint_show_partner,
+    hint_show_put_back,
+    hint_show_pair,
+    hint_show_draw,
+    hint_show_spend_draw,
+    hint_show_pass,
+    hint_game_over,
 };
 
 struct ui_text_entry {

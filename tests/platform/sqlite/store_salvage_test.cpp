@@ -115,6 +115,29 @@ TEST_F(salvage_fixture, values_out_of_range_are_clamped_and_values_of_another_ty
         for (const char ch : l) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << "one printable line: " << l;
 }
 
+TEST_F(salvage_fixture, the_turn_speed_is_kept_when_it_is_0_1_or_2_and_read_as_never_set_otherwise) {
+    const struct {
+        const char* stored;
+        int read;
+        const char* named;  // as the salvage line names it
+    } cases[] = {{"2", 2, "turn_speed"}, {"1", 1, "turn_speed"}, {"0", 0, "turn_speed"},
+                 {"3", 0, "turn_speed (3, not 0, 1 or 2; read as 0)"}, {"-4", 0, "turn_speed (-4, not 0, 1 or 2; read as 0)"},
+                 {"'quick'", 0, "turn_speed (text \"quick\")"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        fs::remove_all(dir.path());
+        fs::create_directory(dir.path());
+        sql(std::string("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL); PRAGMA application_id = 1196575566; "
+                        "PRAGMA user_version = 2; INSERT INTO kv VALUES ('turn_speed', ") + c.stored + "), ('highscore', 4)");
+        platform.log().clear();
+        auto s = open_store_in(dir.path());
+        EXPECT_EQ(s->get("turn_speed"), c.read);
+        EXPECT_EQ(s->get("highscore"), 4);
+        ASSERT_EQ(platform.log().lines().size(), 2u);
+        EXPECT_NE(platform.log().lines()[1].find(c.named), std::string::npos) << platform.log().lines()[1];
+    }
+}
+
 /// Runs `body` in a child process that cannot write to what root could (as "nobody" when the tests run
 /// as root); returns what it printed.
 std::string as_unprivileged(const std::string& dir, bool dir_writable, const std::function<std::string()>& body) {
