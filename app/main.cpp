@@ -37,7 +37,7 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs(
-        "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose] [--kill-every F] [--touch-anything]]\n"
+        "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose] [--kill-every F] [--touch-anything] [--hint-bot]]\n"
         "               [--probe-url URL] [--probe-marker TEXT] [--check-online] [--store-url URL]\n"
         "               [--ads none|house] [--ads-app-id ID] [--ads-interstitial-unit ID] [--ads-rewarded-unit ID]\n"
         "  --simulate N    play N whole games headless with a bot on seat a; exit status 0 when no\n"
@@ -47,6 +47,7 @@ void usage(std::FILE* out) {
         "  --kill-every F  kill the simulated game about every F frames and restart it from the store\n"
         "  --touch-anything  beside the simulated player, touch any card, any shown control or the back\n"
         "                  key at any moment, and hold every game to an end within a bound of frames\n"
+        "  --hint-bot      the simulated player does only what the hint control lights, then passes\n"
         "  --data-dir DIR  where the game keeps its store\n"
         "  --ads none|house          advertisements: none ever load (default: " GRUMKIN_ADS_PROVIDER "), or the\n"
         "                            game's own panels between games\n"
@@ -66,6 +67,7 @@ struct options {
     std::optional<unsigned long long> seed;
     bool verbose = false;
     bool touch_anything = false;
+    bool hint_bot = false;
     std::optional<long long> kill_every;
     std::optional<std::string> data_dir;
     std::string ads = GRUMKIN_ADS_PROVIDER;
@@ -135,6 +137,7 @@ std::optional<options> parse(int argc, char** argv) {
         .flag("--check-online", [&o] { o.check_online = true; })
         .flag("--verbose", [&o] { o.verbose = true; })
         .flag("--touch-anything", [&o] { o.touch_anything = true; })
+        .flag("--hint-bot", [&o] { o.hint_bot = true; })
         .number("--kill-every", 1, 100000000, "a number of frames from 1 to 100000000",
                 [&o](long long n) { o.kill_every = n; });
     add_window_flags(flags, o.window);
@@ -143,8 +146,8 @@ std::optional<options> parse(int argc, char** argv) {
         if (!r.unknown.empty()) usage(stderr);
         return std::nullopt;
     }
-    if ((o.verbose || o.kill_every || o.touch_anything) && !o.simulate) {
-        std::fprintf(stderr, "grumkin: --verbose, --kill-every and --touch-anything go with --simulate\n");
+    if ((o.verbose || o.kill_every || o.touch_anything || o.hint_bot) && !o.simulate) {
+        std::fprintf(stderr, "grumkin: --verbose, --kill-every, --touch-anything and --hint-bot go with --simulate\n");
         return std::nullopt;
     }
     if (std::string error; !o.simulate && !check_window_flags(o.window, o.seed.has_value(), error)) {
@@ -181,6 +184,7 @@ int simulate(const options& o, std::unique_ptr<house_ads>& house) {
     if (o.probe_url) so.probe_url = probe_config().url, so.probe_marker = probe_config().marker;
     if (o.kill_every) so.kill_every = static_cast<int>(*o.kill_every);
     so.touch_anything = o.touch_anything;
+    so.hint_player = o.hint_bot;
     so.serve_probe_page = loopback_probe_page::serve;
     if (house)
         so.restart_ads = [&house] {
@@ -211,6 +215,7 @@ int simulate(const options& o, std::unique_ptr<house_ads>& house) {
         for (const auto& [kind, n] : r.touch_kinds) std::printf("  %s: %lld\n", kind.c_str(), n);
         for (const auto& [moment, n] : r.touch_moments) std::printf("  %s: %lld\n", moment.c_str(), n);
     }
+    if (so.hint_player) std::printf("hint-bot: seat a played by the hint alone, %lld presses of the hint control\n", r.hints);
     std::printf("ads: %s; %d panels closed, %d videos watched to the reward, %d closed early\n", o.ads.c_str(),
                 r.ad_panels, r.videos_watched, r.videos_closed_early);
     std::printf("%d games, %d violations, %d/%d/%d/%d lost by a/b/c/d, %.1f games/s\n", r.games, r.violations,

@@ -61,6 +61,7 @@ void build_game_scene(scene& s) {
     lay_out_results(s);
     // Drawn after the loss labels, which it may lie over near the top seat's row.
     build_refusal_hint(s);
+    build_hint_light(s);
 
     build_pause_panels(s, menu);
 

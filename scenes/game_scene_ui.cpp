@@ -6,6 +6,7 @@
 #include "results/result_words.h"
 #include "scenes/results_scene.h"
 #include "scenes/game_scene.h"
+#include "scenes/hint_light.h"
 #include "scenes/refusal_hint.h"
 #include "scenes/table_marks.h"
 #include "scenes/shared_panels.h"
@@ -17,6 +18,13 @@ void build_game_panel(scene& s, PauseMenuBehaviour& menu, std::function<void()> 
     using namespace game_scene_names;
     game_object& panel = ui_group(s, game_panel, nullptr, inset(0, 0, 0, 0));
     ui_button(s, pass_control, &panel, ui_text_id::pass, pinned({1, 1}, {130, 56}, {-10, -10}), std::move(pass));
+    // Just above the pass control, which it often lights, clear of row "a" at every width. The light
+    // is found when pressed: it is built later, to be drawn over the table's labels.
+    ui_button(s, game_scene_names::hint_control, &panel, ui_text_id::hint_control,
+              pinned({1, 1}, {100, ui_look::touch_size}, {-10, -74}), [&s] {
+        if (game_object* o = s.find(game_scene_names::hint_light_name))
+            if (auto* h = o->get_component<hint_light>()) h->show();
+    });
     // In the top left corner, which no seat's cards reach at any size (seat "b"'s columns reach the
     // top right on wide screens).
     game_object& pause = ui_button(s, pause_control, &panel, ui_text_id::pause, pinned({0, 0}, {132, ui_look::touch_size}, {12, 8}),
@@ -35,6 +43,26 @@ void build_refusal_hint(scene& s) {
     back.set_outline(true);
     back.set_outline_color(color{250, 214, 90, 255});
     add_arabic_label(box, ui_text_id::hint_wait_for_seats, {480, refusal_hint::one_line_height});
+    if (auto* l = box.get_component<label>()) {
+        l->set_font_size(ui_look::body_font + 2);
+        l->set_text_color(colors::white);
+        l->set_alignment(text_align::center);
+    }
+    box.set_active(false);
+    h.box = &box;
+}
+
+void build_hint_light(scene& s) {
+    using namespace game_scene_names;
+    game_object& holder = ui_group(s, hint_light_name, nullptr, inset(0, 0, 0, 0));
+    auto& h = holder.add_component<hint_light>();
+    constexpr float width = 520, height = 52;
+    game_object& box = ui_group(s, hint_light_box, &holder, pinned({0, 0}, {width, height}));
+    auto& back = box.add_component<image>(color{20, 36, 28, 235});
+    back.set_rounded(true);
+    back.set_outline(true);
+    back.set_outline_color(color{120, 240, 160, 255});
+    add_arabic_label(box, ui_text_id::hint_show_pass, {width, height});
     if (auto* l = box.get_component<label>()) {
         l->set_font_size(ui_look::body_font + 2);
         l->set_text_color(colors::white);

@@ -15,12 +15,15 @@ inline constexpr const char* exit_note = "exit_note";
 
 // The game scene's UI beside the table, in the order it is drawn.
 
-/// The in-game panel over the whole screen: the pass control (bottom right) and the pause control
-/// (top left). The panel itself draws nothing and takes no touches, so the cards stay reachable.
+/// The in-game panel over the whole screen: the pass control (bottom right) with the hint control
+/// beside it, and the pause control (top left). The panel itself draws nothing and takes no touches, so the cards stay reachable.
 void build_game_panel(scene& s, PauseMenuBehaviour& menu, std::function<void()> pass);
 
 /// The hint that says why a touch was refused, hidden until one is.
 void build_refusal_hint(scene& s);
+
+/// The hint's light and its sentence's box, hidden until the hint control is pressed.
+void build_hint_light(scene& s);
 
 /// The turn marks, a "no cards" tag per seat and the pair-first tag by seat "b"'s row; the marks
 /// find the loss labels when the scene starts.

@@ -16,6 +16,7 @@
 #include "results/audioscript.h"
 #include "scenes/results_scene.h"
 #include "scenes/game_scene.h"
+#include "scenes/hint_light.h"
 #include "scenes/ui_builder.h"
 #include "table/seat_layout.h"
 
@@ -161,7 +162,7 @@ void table_marks::place_labels() {
                 taken.push_back({std::min(a->point.x, b->point.x), std::min(a->point.y, b->point.y), std::fabs(b->point.x - a->point.x),
                                  std::fabs(b->point.y - a->point.y)});
         }
-    for (const char* control : {game_scene_names::pass_control, game_scene_names::pause_control})
+    for (const char* control : {game_scene_names::pass_control, game_scene_names::hint_control, game_scene_names::pause_control})
         if (const game_object* o = owning_scene().find(control))
             if (const auto* r = o->get_component<rect_transform>()) taken.push_back(r->screen_rect());
 

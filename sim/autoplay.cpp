@@ -11,6 +11,8 @@
 #include "scenes/results_scene.h"
 #include "scenes/card_turn.h"
 #include "scenes/game_scene.h"
+#include "game/move_hint.h"
+#include "scenes/hint_light.h"
 #include "scenes/refusal_hint.h"
 #include "scenes/menu_scene.h"
 #include "sim/ad_bot.h"
@@ -42,7 +44,7 @@ bool all_dealt() {
 
 }  // namespace
 
-autoplay_bot::autoplay_bot(std::uint64_t seed, int games, bool tour) : bot_(seed), games_(games) {
+autoplay_bot::autoplay_bot(std::uint64_t seed, int games, bool tour) : bot_(seed), games_(games), tour_(tour) {
     if (!tour) return;
     using namespace menu_scene_names;
     menu_tour_ = {{options, "menu_options"}, {close_options, ""},         {how_to_play, "menu_howtoplay"},
@@ -192,6 +194,17 @@ autoplay_action autoplay_bot::next(const scene& s, vec2 screen) {
         if (b_holds) {
             autoplay_action a = tap(s, game_scene_names::pass_control, screen);
             refusal_shown_ = a.what == autoplay_action::kind::tap;
+            return a;
+        }
+    }
+    // On the tour, once each: the hint control lighting a pair, the draw row and the pass control.
+    if (tour_ && pause_tour_started_ && !card_state::stop_playing && !card_state::pairing_a_pending &&
+        !s.shown(game_scene_names::hint_light_box) && !s.shown(game_scene_names::hint_box)) {
+        const hint_step step = hint_for(card_state::table, false).step;
+        const char* shot = step == hint_step::pair ? "hint_pair" : step == hint_step::draw ? "hint_draw" : step == hint_step::pass ? "hint_pass" : nullptr;
+        if (shot && !shots_taken_.count(shot)) {
+            autoplay_action a = tap(s, game_scene_names::hint_control, screen);
+            if (a.what == autoplay_action::kind::tap) pending_shot_ = shot;
             return a;
         }
     }

@@ -68,6 +68,7 @@ private:
     bool computer_turn_seen_ = false;
     bool pause_tour_started_ = false;
     bool refusal_shown_ = false;  // the tour's one refused pass, for the hint's picture
+    bool tour_ = false;
     int offline_frames_ = 0;      // frames the game's off-line panel has been up
     int unreachable_ = 0;
     bool starter_ = false;

@@ -14,6 +14,7 @@
 #include "scenes/process_state.h"
 #include "scenes/results_scene.h"
 #include "sim/ad_watch.h"
+#include "sim/hint_bot.h"
 #include "sim/menu_tour.h"
 #include "sim/player_bot.h"
 #include "sim/restart_check.h"
@@ -75,6 +76,7 @@ private:
     engine& e_;
     end_counting_log log_;
     player_bot bot_;
+    hint_bot hint_player_;
     menu_tour tour_;
     touch_anything_bot hand_;
     random_source tidy_draws_;
@@ -103,6 +105,7 @@ simulation_run::simulation_run(const simulation_options& options, const line_sin
       game_line_(game_line),
       e_(engine::get()),
       bot_(options.seed ^ 0x5eed5eed5eed5eedull),
+      hint_player_(options.seed ^ 0x4171417141714171ull),
       // The hand that touches anything also takes the trips through the pause menu, unscripted.
       tour_(options.seed ^ 0x70a570a570a570a5ull, options.touch_anything ? 0 : options.menu_tour_one_in),
       hand_(options.seed ^ 0x7a7a7a7a7a7a7a7aull),
@@ -203,6 +206,7 @@ simulation_result simulation_run::run() {
     result_.touch_kinds = hand_.kinds();
     result_.touch_moments = hand_.moments();
     result_.touches = hand_.total();
+    result_.hints = hint_player_.hints();
     e_.reset();
     return result_;
 }
@@ -258,7 +262,9 @@ std::optional<pause_state> simulation_run::touch(game_under_way& g) {
         else
             e_.touch(step->touch);
         expect = step->expect;
-    } else if (const auto touch = table_still() ? bot_.next_touch(game_scene_names::pass_control) : std::nullopt) {
+    } else if (const auto touch = !table_still()          ? std::nullopt
+                                  : options_.hint_player ? hint_player_.next_touch(*e_.current_scene())
+                                                         : bot_.next_touch(game_scene_names::pass_control)) {
         g.passes += *touch == game_scene_names::pass_control;
         e_.touch(*touch);
         if (options_.touch_anything) just_passed_ = *touch == game_scene_names::pass_control;

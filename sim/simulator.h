@@ -45,6 +45,8 @@ struct simulation_options {
     /// Besides the careful player, a hand touches anything at any moment (see `touch_anything_bot`);
     /// the pause-menu trips are left to it.
     bool touch_anything = false;
+    /// Seat "a" is played by the hint alone (see `hint_bot`) in place of the careful player.
+    bool hint_player = false;
     /// A game still going after this many frames of play (paused frames and ad panels not counted)
     /// is a stuck table.
     std::uint64_t play_frame_limit = 60000;
@@ -76,6 +78,8 @@ struct simulation_result {
     std::map<std::string, long long> touch_moments;
     long long touches = 0;
     int left_by_touch = 0;
+    /// With `hint_player`: presses of the hint control.
+    long long hints = 0;
 };
 
 /// Plays whole games headless through the real scenes: the first game is started from the menu

@@ -6,6 +6,7 @@
 #include "platform/ui/draw_order.h"
 #include "platform/ui/image.h"
 #include "scenes/game_scene.h"
+#include "scenes/hint_light.h"
 #include "scenes/shared_panels.h"
 #include "scenes/results_scene.h"
 
@@ -19,7 +20,7 @@ constexpr const char* controls[] = {
     game_scene_names::options,        game_scene_names::how_to_play,       game_scene_names::restart,
     game_scene_names::store,          game_scene_names::exit,              game_scene_names::music_toggle,
     game_scene_names::sound_toggle,   motion_toggle_name,                  game_scene_names::close_options,
-    game_scene_names::close_how_to_play, game_scene_names::offline_dismiss};
+    game_scene_names::close_how_to_play, game_scene_names::offline_dismiss, game_scene_names::hint_control};
 
 /// A touch that leaves the game (a new deal, or back to the menu) ends what the bot tries: rarely.
 bool leaves_the_game(const std::string& name) {

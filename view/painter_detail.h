@@ -7,6 +7,7 @@
 
 namespace grumkin {
 
+class hint_light;
 class table_marks;
 
 // What the scene painter's files share.
@@ -26,6 +27,7 @@ struct card_look {
 card_look look_of(const game_object& o, int number);
 
 const table_marks* marks_of(const scene& s);
+const hint_light* hint_of(const scene& s);
 
 /// A colour as one number, for keys.
 inline std::uint32_t pack(color c) {

@@ -6,6 +6,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
+#include "scenes/hint_light.h"
 #include "scenes/table_marks.h"
 #include "view/painter_detail.h"
 #include "view/scene_painter.h"
@@ -53,6 +54,8 @@ std::uint64_t scene_painter::picture_signature(const scene* s, vec2 screen) cons
         h.add(marks->draw_due());
         h.add(marks->loser_seat());
     }
+    if (const hint_light* hint = hint_of(*s))
+        for (const rect& r : hint->lit_areas(screen)) h.add(r);
     for (const auto& o : s->objects()) {
         if (!is_world_object(*o)) continue;
         h.add(o->active_in_hierarchy());

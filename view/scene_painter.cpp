@@ -10,8 +10,10 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/card_turn.h"
 #include "scenes/game_scene.h"
+#include "scenes/hint_light.h"
 #include "scenes/table_marks.h"
 #include "view/card_art.h"
+#include "view/focus_ring.h"
 #include "view/painter_detail.h"
 
 namespace grumkin {
@@ -48,6 +50,11 @@ int card_number_of(const game_object& o) {
 const table_marks* marks_of(const scene& s) {
     const game_object* o = s.find(game_scene_names::marks);
     return o ? o->get_component<table_marks>() : nullptr;
+}
+
+const hint_light* hint_of(const scene& s) {
+    const game_object* o = s.find(game_scene_names::hint_light_name);
+    return o ? o->get_component<hint_light>() : nullptr;
 }
 
 }  // namespace painter_detail
@@ -214,6 +221,8 @@ void scene_painter::draw(const scene* s, vec2 screen) {
     }
     force_update_canvases();
     draw_ui(*s, screen, scale);
+    // Over everything the table shows, as the keyboard's ring is.
+    if (const hint_light* hint = hint_of(*s)) draw_hint_rings(out_, hint->lit_areas(screen), screen);
     forget_unused();
 }
 

@@ -33,7 +33,7 @@ TEST(command_flags, a_bad_flag_or_value_is_a_clear_error_with_status_2) {
         {{"--screenshots", ""}, "grumkin: --screenshots needs a directory\n"},
         {{"--size", "100x100"}, "grumkin: --size needs WIDTHxHEIGHT in points, at least 320x240\n"},
         {{"--size", "800"}, "grumkin: --size needs WIDTHxHEIGHT in points, at least 320x240\n"},
-        {{"--verbose"}, "grumkin: --verbose, --kill-every and --touch-anything go with --simulate\n"},
+        {{"--verbose"}, "grumkin: --verbose, --kill-every, --touch-anything and --hint-bot go with --simulate\n"},
         {{"--keys"}, "grumkin: --keys goes with --autoplay\n"},
         {{"--games", "2"}, "grumkin: --games, --screenshots and --seed (outside --simulate) go with --autoplay\n"},
         {{"--autoplay", "--start"}, "grumkin: --start and --autoplay go apart: the bot starts its own games\n"},

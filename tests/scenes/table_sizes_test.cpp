@@ -13,6 +13,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "scenes/table_camera.h"
+#include "scenes/hint_light.h"
 #include "scenes/table_marks.h"
 #include "scenes/results_scene.h"
 #include "table/seat_layout.h"
@@ -90,7 +91,7 @@ TEST(table_sizes, no_seats_cards_lie_on_another_seats_at_any_size) {
 
 class game_sizes : public testing::menu_fixture {};
 
-TEST_F(game_sizes, no_card_and_no_loss_label_lies_under_the_pass_or_pause_control_at_any_size) {
+TEST_F(game_sizes, no_card_and_no_loss_label_lies_under_the_pass_hint_or_pause_control_at_any_size) {
     for (const auto& [w, h] : sizes) {
         const float k = points_per_layout_point(static_cast<float>(w), static_cast<float>(h));
         set_screen_size(static_cast<int>(w / k), static_cast<int>(h / k));
@@ -101,11 +102,13 @@ TEST_F(game_sizes, no_card_and_no_loss_label_lies_under_the_pass_or_pause_contro
         const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
         const camera& cam = *camera::main(platform.current());
         std::vector<rect> controls;
-        for (const char* name : {game_scene_names::pass_control, game_scene_names::pause_control})
+        for (const char* name : {game_scene_names::pass_control, game_scene_names::hint_control, game_scene_names::pause_control})
             controls.push_back(platform.current().find(name)->get_component<rect_transform>()->screen_rect());
         for (int seat = 0; seat < 4; ++seat) {
             for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot)
-                for (const rect& c : controls) EXPECT_FALSE(overlap(card_rect(cam, seat, slot, screen), c)) << seat << " " << slot;
+                for (const rect& c : controls)
+                    EXPECT_FALSE(overlap(card_rect(cam, seat, slot, screen), c))
+                        << seat << " " << slot << " " << str(card_rect(cam, seat, slot, screen)) << " " << str(c);
             const rect label = platform.current().find(results_names::scores[seat])->get_component<rect_transform>()->screen_rect();
             for (const rect& c : controls) EXPECT_FALSE(overlap(label, c)) << "label " << seat;
             for (int other = 0; other < 4; ++other)

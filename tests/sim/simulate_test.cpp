@@ -35,10 +35,21 @@ TEST(simulate, a_hand_that_touches_anything_breaks_no_rule_and_every_game_ends) 
     // It did touch everything: cards of every row, the selection, discarded cards, controls (the
     // reduced-motion toggle among them) and the back key; during the deal and under the dim of a panel.
     for (const char* kind : {"card of row a:", "card of row b:", "card of row c:", "card of row d:", "card selected:",
-                             "card destroy:", "control pass:", "control pause:", "control toggle_motion:", "back key:",
+                             "card destroy:", "control pass:", "control pause:", "control toggle_motion:", "control hint:", "back key:",
                              "twice in one frame:", "right after a pass:", "during a glide:", "during the deal:",
                              "under a dimming panel:", "with a card selected:"})
         EXPECT_NE(r.out.find(kind), std::string::npos) << kind << "\n" << r.out;
+}
+
+TEST(simulate, a_player_who_does_only_what_the_hint_lights_then_passes_ends_every_game) {
+    const run_result r = run_binary("--simulate 10 --seed 8 --hint-bot");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(last_line(r.out).rfind("10 games, 0 violations, ", 0), 0u) << r.out;
+    long long presses = 0;
+    const auto at = r.out.find("hint-bot: seat a played by the hint alone, ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "hint-bot: seat a played by the hint alone, %lld presses", &presses), 1);
+    EXPECT_GT(presses, 10 * 5) << "every move of every game was asked of the hint";
 }
 
 TEST(simulate, the_same_seed_plays_the_same_games) {

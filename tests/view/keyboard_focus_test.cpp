@@ -6,6 +6,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/toggle.h"
+#include "scenes/hint_light.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/offscreen_window.h"
 #include "view/input_router.h"
@@ -77,8 +78,9 @@ TEST_F(keys_at_the_table, arrows_walk_the_row_tab_goes_to_the_draw_row_and_the_c
         {nav_key::left, 18, nullptr, "5 ديناري"},
         {nav_key::right, 46, nullptr, "البنت ديناري"},
         {nav_key::right, 14, nullptr, "4 ديناري"},
-        // Past the row's end the nearest control on that side: the pass control, down at the right.
-        {nav_key::right, 0, game_scene_names::pass_control, "تمرير"},
+        // Past the row's end the nearest control on that side: the hint control, above the pass control.
+        {nav_key::right, 0, game_scene_names::hint_control, "تلميح"},
+        {nav_key::down, 0, game_scene_names::pass_control, "تمرير"},
         {nav_key::down, 0, game_scene_names::pass_control, "تمرير"},  // nothing below: it stays, and says so
         {nav_key::next_group, 14, nullptr, "4 ديناري"},  // Tab: the row, where it was left
         {nav_key::next_group, 6, nullptr, "الورقة 1 من 12 عند اللاعب الذي على يمينك"},
@@ -87,6 +89,7 @@ TEST_F(keys_at_the_table, arrows_walk_the_row_tab_goes_to_the_draw_row_and_the_c
         {nav_key::down, 14, nullptr, "4 ديناري"},  // and down, back to the user's row
         {nav_key::next_group, 6, nullptr, "الورقة 1 من 12 عند اللاعب الذي على يمينك"},
         {nav_key::next_group, 0, game_scene_names::pass_control, "تمرير"},
+        {nav_key::up, 0, game_scene_names::hint_control, "تلميح"},
         {nav_key::up, 0, game_scene_names::pause_control, "إيقاف مؤقت"},
         {nav_key::previous_group, 6, nullptr, "الورقة 1 من 12 عند اللاعب الذي على يمينك"},
     };
