@@ -6,7 +6,7 @@
 namespace grumkin::store_keys {
 
 namespace {
-constexpr std::array<known_key, 9> keys{{
+constexpr std::array<known_key, 12> keys{{
     {"sound_config", kind::setting},
     {"music_config", kind::setting},
     {"savegame", kind::flag},
@@ -16,6 +16,10 @@ constexpr std::array<known_key, 9> keys{{
     {"player_d_lost", kind::counter},
     {"highscore", kind::counter},
     {"turn_speed", kind::choice},
+    // The options panels' toggles read any value (on, off or as the system), so they keep it as it is.
+    {"reduced_motion", kind::setting},
+    {"four_colour_suits", kind::setting},
+    {"high_contrast_faces", kind::setting},
 }};
 }  // namespace
 

@@ -13,7 +13,8 @@ namespace grumkin {
 namespace store_keys {
 
 enum class kind {
-    /// "sound_config", "music_config": 1 is off, any other value on.
+    /// "sound_config", "music_config" (1 is off, any other value on) and the display toggles
+    /// ("reduced_motion", "four_colour_suits", "high_contrast_faces"): any int.
     setting,
     /// "savegame": 0 or 1.
     flag,

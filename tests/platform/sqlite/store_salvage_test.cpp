@@ -138,6 +138,18 @@ TEST_F(salvage_fixture, the_turn_speed_is_kept_when_it_is_0_1_or_2_and_read_as_n
     }
 }
 
+TEST_F(salvage_fixture, the_display_toggles_survive_a_salvage_as_they_were_stored) {
+    // A damaged file (an extra table) is set aside; the player's options must come across with it.
+    sql("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL); PRAGMA application_id = 1196575566; "
+        "PRAGMA user_version = 2; CREATE TABLE stray (x); INSERT INTO kv VALUES ('reduced_motion', 2), "
+        "('four_colour_suits', 1), ('high_contrast_faces', 1), ('highscore', 4)");
+    auto s = open_store_in(dir.path());
+    EXPECT_EQ(s->get("reduced_motion"), 2);
+    EXPECT_EQ(s->get("four_colour_suits"), 1);
+    EXPECT_EQ(s->get("high_contrast_faces"), 1);
+    EXPECT_EQ(s->get("highscore"), 4);
+}
+
 /// Runs `body` in a child process that cannot write to what root could (as "nobody" when the tests run
 /// as root); returns what it printed.
 std::string as_unprivileged(const std::string& dir, bool dir_writable, const std::function<std::string()>& body) {
