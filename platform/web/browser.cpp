@@ -73,6 +73,32 @@ EM_JS(void, grumkin_leave, (), {
     history.go(Module.grumkinTrapped && Module.grumkinTrapped() ? -2 : -1);
 });
 
+// The insets are read from a hidden element padded by them, as only CSS can read env(). A resize
+// observer on it sees the padding change even where no resize or turn of the page comes with it.
+EM_JS(void, grumkin_watch_safe_area, (), {
+    const probe = document.createElement("div");
+    probe.setAttribute("aria-hidden", "true");
+    probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+        "padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) " +
+        "env(safe-area-inset-left,0px)";
+    document.body.appendChild(probe);
+    Module.grumkinSafeProbe = probe;
+    Module.grumkinSafeChanged = true;
+    const changed = () => { Module.grumkinSafeChanged = true; };
+    window.addEventListener("resize", changed);
+    window.addEventListener("orientationchange", changed);
+    if (window.ResizeObserver) new ResizeObserver(changed).observe(probe, {box: "border-box"});
+});
+
+EM_JS(int, grumkin_take_safe_area, (float* out), {
+    if (!Module.grumkinSafeProbe || !Module.grumkinSafeChanged) return 0;
+    Module.grumkinSafeChanged = false;
+    const style = getComputedStyle(Module.grumkinSafeProbe);
+    const sides = [style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom];
+    for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = parseFloat(sides[i]) || 0;
+    return 1;
+});
+
 std::string take_string(char* s) {
     std::unique_ptr<char, decltype(&std::free)> owned(s, &std::free);
     return s ? std::string(s) : std::string();
@@ -103,5 +129,14 @@ void trap_back_gesture() { grumkin_trap_back(); }
 bool take_back_gesture() { return grumkin_take_back() > 0; }
 
 void leave_page() { grumkin_leave(); }
+
+void watch_safe_area() { grumkin_watch_safe_area(); }
+
+bool take_safe_area(safe_insets& out) {
+    float sides[4] = {};
+    if (!grumkin_take_safe_area(sides)) return false;
+    out = {sides[0], sides[1], sides[2], sides[3]};
+    return true;
+}
 
 }  // namespace grumkin
