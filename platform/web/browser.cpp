@@ -73,29 +73,35 @@ EM_JS(void, grumkin_leave, (), {
     history.go(Module.grumkinTrapped && Module.grumkinTrapped() ? -2 : -1);
 });
 
-// The insets are read from a hidden element padded by them, as only CSS can read env(). A resize
-// observer on it sees the padding change even where no resize or turn of the page comes with it.
+// The insets are read from hidden elements as wide as each of them, as only CSS can read env(). A
+// resize observer on them sees an inset change even where no resize or turn of the page comes with
+// it (one element for each side: a notch moving from one side to the other changes no sum).
 EM_JS(void, grumkin_watch_safe_area, (), {
-    const probe = document.createElement("div");
-    probe.setAttribute("aria-hidden", "true");
-    probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
-        "padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) " +
-        "env(safe-area-inset-left,0px)";
-    document.body.appendChild(probe);
-    Module.grumkinSafeProbe = probe;
+    const sides = ["left", "top", "right", "bottom"];
+    const holder = document.createElement("div");
+    holder.setAttribute("aria-hidden", "true");
+    holder.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;overflow:hidden;visibility:hidden;pointer-events:none";
+    Module.grumkinSafeProbes = sides.map((side) => {
+        const probe = document.createElement("div");
+        probe.style.cssText = "position:absolute;left:0;top:0;height:0;width:env(safe-area-inset-" + side + ",0px)";
+        holder.appendChild(probe);
+        return probe;
+    });
+    document.body.appendChild(holder);
     Module.grumkinSafeChanged = true;
     const changed = () => { Module.grumkinSafeChanged = true; };
     window.addEventListener("resize", changed);
     window.addEventListener("orientationchange", changed);
-    if (window.ResizeObserver) new ResizeObserver(changed).observe(probe, {box: "border-box"});
+    if (window.ResizeObserver) {
+        const observer = new ResizeObserver(changed);
+        for (const probe of Module.grumkinSafeProbes) observer.observe(probe);
+    }
 });
 
 EM_JS(int, grumkin_take_safe_area, (float* out), {
-    if (!Module.grumkinSafeProbe || !Module.grumkinSafeChanged) return 0;
+    if (!Module.grumkinSafeProbes || !Module.grumkinSafeChanged) return 0;
     Module.grumkinSafeChanged = false;
-    const style = getComputedStyle(Module.grumkinSafeProbe);
-    const sides = [style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom];
-    for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = parseFloat(sides[i]) || 0;
+    for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = Module.grumkinSafeProbes[i].getBoundingClientRect().width || 0;
     return 1;
 });
 
