@@ -140,11 +140,13 @@ try {
     await frames(3);
   };
   let drawn = null;
+  let band = null;
   for (let game = 0; game < 8 && !drawn; ++game) {
     await page.waitFor('JSON.parse(Module.ccall("grumkin_layout", "string", [], [])).drawDue', { what: 'the player\'s draw due', timeoutMs: 30000 });
     await settledIn('GameScene');
     const l = await layout();
     const gap = gapIn(l);
+    band = l.drawBand;
     assert.ok(gap, 'the band shows felt between two of its cards');
     // Holding 13 cards, the player must pair first: the tap is refused as a tap on the card is.
     const pairFirst = l.boxes.some((b) => b.name === 'draw_pair_first');
@@ -168,7 +170,7 @@ try {
     writeFileSync(path.join(outDir, 'safe_draw_tap.png'), await page.screenshot());
   }
   assert.ok(drawn, 'a deal of 12 cards came within 8 games');
-  console.log(`safe area: menu and game inside the safe area with the notch left, right and a home bar; a tap between the draw row's cards drew ${drawn}, the nearest`);
+  console.log(`safe area: menu and game inside the safe area with the notch left, right and a home bar; a tap between the draw row's cards drew ${drawn}, the nearest, on a band of ${band.w.toFixed(0)}x${band.h.toFixed(0)} CSS px`);
 } catch (e) {
   failed = true;
   console.error(e);
