@@ -16,6 +16,8 @@ void window_usage(std::FILE* out) {
         "  (no option)          open the window on the menu\n"
         "  --headless           no display needed: SDL's offscreen video and dummy audio drivers\n"
         "  --size WxH           the window's size in points (default 1280x720)\n"
+        "  --safe-insets L,T,R,B  points of the window's left, top, right and bottom edges kept clear\n"
+        "                       of controls, labels and cards, as a phone's notch and home bar are\n"
         "  --software           SDL's software renderer even where an accelerated one exists\n"
         "  --autoplay           a bot plays through the screen: it taps the controls and seat a's cards\n"
         "  --games N            games the bot plays before it quits (default 1)\n"
@@ -47,6 +49,20 @@ void add_window_flags(command_line& flags, window_run_options& o) {
                [&o](const char* dir) {
                    if (!*dir) return false;
                    o.screenshots = dir;
+                   return true;
+               })
+        .value("--safe-insets", "L,T,R,B: four whole numbers of points from 0 to 400",
+               [&o](const char* text) {
+                   long long v[4] = {};
+                   std::string rest(text);
+                   for (int i = 0; i < 4; ++i) {
+                       const std::size_t comma = rest.find(',');
+                       if ((comma == std::string::npos) != (i == 3)) return false;
+                       if (!parse_whole_number(rest.substr(0, comma).c_str(), 0, 400, v[i])) return false;
+                       rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+                   }
+                   o.insets = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+                               static_cast<float>(v[3])};
                    return true;
                })
         .value("--size", "WIDTHxHEIGHT in points, at least 320x240", [&o](const char* size) {

@@ -191,6 +191,13 @@ void window_loop::draw(const scene* s) {
 void window_loop::update_screen() {
     screen_ = window_->size_points();
     set_screen_size(static_cast<int>(screen_.x), static_cast<int>(screen_.y));
+    set_screen_safe_insets(window_->safe_insets_layout());
+}
+
+void window_loop::set_safe_insets(const safe_insets& points) {
+    window_->set_safe_insets(points);
+    update_screen();
+    redraw_ = true;
 }
 
 void window_loop::wait_until(double deadline, bool input_wakes) {

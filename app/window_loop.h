@@ -37,6 +37,7 @@ public:
 
     bool settled() const override { return quiet_ >= 1; }
     const keyboard_focus& keyboard() const override { return router_.focus(); }
+    void set_safe_insets(const safe_insets& points) override;
 
     /// Native pacing: the next frame slot while things move; while nothing moves, sleep until input,
     /// the next timed sequence, or a half-second guard.

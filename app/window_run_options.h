@@ -5,12 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/screen.h"
+
 namespace grumkin {
 
 /// How the window path runs.
 struct window_run_options {
     int width = 1280;  // layout points
     int height = 720;
+    /// What of the window the system keeps for itself (window points): a phone's notch or home bar
+    /// as its browser says, or set by hand to see and test a phone's screen natively. None on a desktop.
+    safe_insets insets;
     bool headless = false;
     bool software = false;
     bool autoplay = false;

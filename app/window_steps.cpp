@@ -74,6 +74,7 @@ std::unique_ptr<window_loop> open_loop(const window_run_options& options) {
     set_text_metrics(fonts.get());
     if (options.seed) engine::get().random().seed_with(*options.seed);
     register_game_scenes();
+    window->set_safe_insets(options.insets);
     auto loop = std::make_unique<window_loop>(options, std::move(window), std::move(fonts));
     if (options.autoplay || options.start_game) loop->add(std::make_unique<window_autoplay>(options));
     if (options.stats) loop->add(std::make_unique<window_stats>(std::move(choice)));

@@ -22,6 +22,9 @@ public:
     virtual bool settled() const = 0;
     /// Where the keyboard focus is, for a host that plays or tests by keys.
     virtual const keyboard_focus& keyboard() const = 0;
+    /// The window's safe insets changed (window points), as when a phone turns: laid out and
+    /// drawn again in the next iteration.
+    virtual void set_safe_insets(const safe_insets& points) = 0;
 };
 
 /// Opens the window, its fonts and the menu as `run_window` does and puts up the first picture;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/scene.h"
+#include "platform/ui/screen.h"
 
 namespace grumkin {
 
@@ -17,16 +18,19 @@ vec3 normalized(vec3 v) {
 
 rect camera::viewport(vec2 screen) const {
     if (screen.x <= 0.0f || screen.y <= 0.0f) return {0.0f, 0.0f, 0.0f, 0.0f};
-    const float aspect = screen.x / screen.y;
+    // The picture lies in the screen's safe part, so no card sits under a notch or on a home bar.
+    const safe_insets in = clamped_safe_insets(screen_safe_insets(), screen.x, screen.y);
+    const rect safe{in.left, in.top, screen.x - in.left - in.right, screen.y - in.top - in.bottom};
+    const float aspect = safe.w / safe.h;
     if (aspect < min_aspect) {
-        const float h = screen.x / min_aspect;
-        return {0.0f, (screen.y - h) * 0.5f, screen.x, h};
+        const float h = safe.w / min_aspect;
+        return {safe.x, safe.y + (safe.h - h) * 0.5f, safe.w, h};
     }
     if (aspect > max_aspect) {
-        const float w = screen.y * max_aspect;
-        return {(screen.x - w) * 0.5f, 0.0f, w, screen.y};
+        const float w = safe.h * max_aspect;
+        return {safe.x + (safe.w - w) * 0.5f, safe.y, w, safe.h};
     }
-    return {0.0f, 0.0f, screen.x, screen.y};
+    return safe;
 }
 
 camera::basis camera::frame(vec2 screen) const {

@@ -40,7 +40,8 @@ public:
     float max_aspect = 21.0f / 9.0f;
     float near_plane = 0.05f;
 
-    /// The part of a screen of `screen` layout points that the camera draws into.
+    /// The part of a screen of `screen` layout points that the camera draws into: inside the screen's
+    /// safe insets (`screen_safe_insets`), with bars beside it outside the aspects it allows.
     rect viewport(vec2 screen) const;
     /// Where `p` shows on that screen; nullopt for a point behind the near plane.
     std::optional<projected_point> project(vec3 p, vec2 screen) const;

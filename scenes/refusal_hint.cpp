@@ -45,8 +45,8 @@ void refusal_hint::update() {
         fit_to_lines(words);
         // Said as well as shown, for a player who does not see the table.
         announce(words);
-        const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
-        place_near(refused->point.value_or(vec2{screen.x * 0.5f, screen.y * 0.62f}));
+        const rect safe = safe_screen_rect();
+        place_near(refused->point.value_or(vec2{safe.x + safe.w * 0.5f, safe.y + safe.h * 0.62f}));
         box->set_active(true);
         return;
     }
@@ -74,17 +74,19 @@ void refusal_hint::fit_to_lines(std::string_view words) {
 void refusal_hint::place_near(vec2 point) {
     auto* r = box->get_component<rect_transform>();
     if (!r) return;
-    const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
+    // In the screen's safe part, where the hint's holder lies: never under a notch or on a home bar.
+    const rect safe = safe_screen_rect();
     const vec2 size = r->size_delta();
     constexpr float margin = 6.0f, lift = 44.0f;
+    const float x0 = safe.x + size.x * 0.5f + margin, y0 = safe.y + size.y * 0.5f + margin;
     // Above the finger, which would hide a hint under it; below it near the top edge.
     float y = point.y - lift - size.y * 0.5f;
-    if (y - size.y * 0.5f < margin) y = point.y + lift + size.y * 0.5f;
-    const float x = std::clamp(point.x, size.x * 0.5f + margin, std::max(size.x * 0.5f + margin, screen.x - size.x * 0.5f - margin));
-    y = std::clamp(y, size.y * 0.5f + margin, std::max(size.y * 0.5f + margin, screen.y - size.y * 0.5f - margin));
+    if (y < y0) y = point.y + lift + size.y * 0.5f;
+    const float x = std::clamp(point.x, x0, std::max(x0, safe.x + safe.w - size.x * 0.5f - margin));
+    y = std::clamp(y, y0, std::max(y0, safe.y + safe.h - size.y * 0.5f - margin));
     r->set_anchors({0, 0}, {0, 0});
     r->set_pivot({0.5f, 0.5f});
-    r->set_anchored_position({x, y});
+    r->set_anchored_position({x - safe.x, y - safe.y});
 }
 
 }  // namespace grumkin

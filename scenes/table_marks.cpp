@@ -101,7 +101,9 @@ void table_marks::place_result_box() {
     const vec2 size = r->size_delta();
     vec2 offset{};
     const float room = 8.0f;
-    const rect centred{(screen.x - size.x) * 0.5f, (screen.y - size.y) * 0.5f, size.x, size.y};
+    // Centred in the screen's safe part, where its panel lies.
+    const rect safe = safe_screen_rect();
+    const rect centred{safe.x + (safe.w - size.x) * 0.5f, safe.y + (safe.h - size.y) * 0.5f, size.x, size.y};
     const float top = band->y, bottom = band->y + band->h, left = band->x, right = band->x + band->w;
     switch (loser_seat()) {
         case 0: offset.y = std::min(0.0f, top - room - (centred.y + size.y)); break;
@@ -110,8 +112,9 @@ void table_marks::place_result_box() {
         default: offset.x = std::max(0.0f, right + room - centred.x); break;
     }
     // Never off the screen: a box that cannot clear the row covers as little of it as it can.
-    offset.x = std::clamp(offset.x, -centred.x, centred.x);
-    offset.y = std::clamp(offset.y, -centred.y, centred.y);
+    const float room_x = std::max(0.0f, (safe.w - size.x) * 0.5f), room_y = std::max(0.0f, (safe.h - size.y) * 0.5f);
+    offset.x = std::clamp(offset.x, -room_x, room_x);
+    offset.y = std::clamp(offset.y, -room_y, room_y);
     r->set_anchored_position(offset);
 }
 
@@ -141,10 +144,13 @@ rect around(vec2 centre, vec2 size) { return {centre.x - size.x * 0.5f, centre.y
 
 void table_marks::place_labels() {
     const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
-    if (screen.x <= 0 || screen.y <= 0 || (screen.x == placed_for_.x && screen.y == placed_for_.y)) return;
+    // Labels lie in the screen's safe part, as the layout rectangles they are placed in do.
+    const rect safe = safe_screen_rect();
+    if (screen.x <= 0 || screen.y <= 0 || (screen.x == placed_for_.x && screen.y == placed_for_.y && safe == placed_in_)) return;
     const camera* cam = camera::main(owning_scene());
     if (!cam) return;
     placed_for_ = screen;
+    placed_in_ = safe;
     constexpr float gap = 6.0f, margin = 4.0f;
     std::array<rect, 4> bands{};
     for (int seat = 0; seat < 4; ++seat) {
@@ -167,7 +173,9 @@ void table_marks::place_labels() {
             if (const auto* r = o->get_component<rect_transform>()) taken.push_back(r->screen_rect());
 
     const auto fits = [&](const rect& r) {
-        if (r.x < margin || r.y < margin || r.x + r.w > screen.x - margin || r.y + r.h > screen.y - margin) return false;
+        if (r.x < safe.x + margin || r.y < safe.y + margin || r.x + r.w > safe.x + safe.w - margin ||
+            r.y + r.h > safe.y + safe.h - margin)
+            return false;
         for (const rect& t : taken)
             if (overlaps(r, t)) return false;
         return true;
@@ -176,11 +184,12 @@ void table_marks::place_labels() {
         auto* r = o ? o->get_component<rect_transform>() : nullptr;
         if (!r) return;
         const vec2 size = r->size_delta();
-        centre.x = std::clamp(centre.x, size.x * 0.5f + margin, std::max(size.x * 0.5f + margin, screen.x - size.x * 0.5f - margin));
-        centre.y = std::clamp(centre.y, size.y * 0.5f + margin, std::max(size.y * 0.5f + margin, screen.y - size.y * 0.5f - margin));
+        const float x0 = safe.x + size.x * 0.5f + margin, y0 = safe.y + size.y * 0.5f + margin;
+        centre.x = std::clamp(centre.x, x0, std::max(x0, safe.x + safe.w - size.x * 0.5f - margin));
+        centre.y = std::clamp(centre.y, y0, std::max(y0, safe.y + safe.h - size.y * 0.5f - margin));
         r->set_anchors({0, 0}, {0, 0});
         r->set_pivot({0.5f, 0.5f});
-        r->set_anchored_position(centre);
+        r->set_anchored_position({centre.x - safe.x, centre.y - safe.y});
     };
     for (int seat = 0; seat < 4; ++seat) {
         const rect b = bands[seat];

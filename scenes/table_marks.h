@@ -68,6 +68,7 @@ private:
     bool pair_first_due_ = false;
     std::array<bool, 4> no_cards_{};
     vec2 placed_for_{};
+    rect placed_in_{};
 };
 
 }  // namespace grumkin

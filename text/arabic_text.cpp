@@ -19,7 +19,8 @@ namespace {
 // Squared distance below which two size settings count as equal: 1e-10 in single precision.
 constexpr float size_threshold = 1e-10f;
 
-vec2 screen_rect() { return {static_cast<float>(screen_width()), static_cast<float>(screen_height())}; }
+// The area root layout rectangles stretch over: the screen's safe part, which a turn or a notch changes.
+vec2 screen_rect() { return {safe_screen_rect().w, safe_screen_rect().h}; }
 
 // Splits at every blank, keeping empty words, and joins the words in reverse order with single blanks.
 std::string reverse_words(std::string_view s) {
@@ -79,8 +80,7 @@ void ArabicText::update() {
     if (!txt) return;
     const bool changed = OldText != Text || OldFontSize != txt->font_size() ||
                          !(sqr_magnitude(OldDeltaSize - size_setting()) < size_threshold) ||
-                         OldEnabled != txt->enabled() || OldScreenRect.x != static_cast<float>(screen_width()) ||
-                         OldScreenRect.y != static_cast<float>(screen_height()) ||
+                         OldEnabled != txt->enabled() || OldScreenRect.x != screen_rect().x || OldScreenRect.y != screen_rect().y ||
                          CheckRectTransformParentsIfChanged();
     if (!changed) return;
     FixTextForUI();

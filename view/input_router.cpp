@@ -7,6 +7,7 @@
 #include "platform/scene.h"
 #include "platform/ui/control.h"
 #include "game/table_events.h"
+#include "scenes/draw_row_reach.h"
 
 namespace grumkin {
 
@@ -36,7 +37,7 @@ void input_router::handle(const input_event& e, vec2 screen) {
         last_target_.clear();
         table_events::press_point = e.point;
         const scene* s = eng.current_scene();
-        game_object* o = s ? pick(*s, e.point, screen) : nullptr;
+        game_object* o = s ? reach_draw_row(*s, e.point, screen, pick(*s, e.point, screen)) : nullptr;
         held_.push_back({e.pointer, o ? o->name() : std::string()});
         if (!o) return;
         last_target_ = o->name();

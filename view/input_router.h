@@ -13,7 +13,8 @@ namespace grumkin {
 class scene;
 
 /// Takes the window's input to the engine: a press reaches the UI first, else the nearest card
-/// under it (`pick`), as one touch through the engine's touch path; a control shows its pressed look
+/// under it (`pick`), or on the marked band of the row the user draws from, that row's card nearest
+/// it (`reach_draw_row`), as one touch through the engine's touch path; a control shows its pressed look
 /// until its press ends. The back key goes to the engine's back key; the other keys move the
 /// keyboard focus or tap what it rests on.
 class input_router {

@@ -5,6 +5,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/toggle.h"
 #include "scenes/hint_light.h"
 #include "scenes/table_marks.h"
@@ -41,6 +42,7 @@ std::uint64_t scene_painter::picture_signature(const scene* s, vec2 screen) cons
     hasher h;
     h.add(screen.x);
     h.add(screen.y);
+    h.add(safe_screen_rect());
     const vec2 out = out_.output_size();
     h.add(out.x);
     h.add(out.y);

@@ -8,6 +8,7 @@
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
 #include "scenes/card_turn.h"
 #include "scenes/game_scene.h"
 #include "scenes/hint_light.h"
@@ -209,12 +210,14 @@ void scene_painter::draw(const scene* s, vec2 screen) {
         const rect view = cam->viewport(screen);
         draw_turn_marks(*s, *cam, screen, scale);
         draw_world(*s, *cam, screen, scale);
-        // Bars where the screen is wider or narrower than the table allows.
-        if (view.x > 0.0f) {
+        // Bars where the screen's safe part is wider or narrower than the table allows; the felt
+        // alone runs under a notch or a home bar.
+        const rect safe = safe_screen_rect();
+        if (view.w < safe.w - 0.5f) {
             out_.fill_rect({0, 0, view.x * scale, out.y}, bars);
             out_.fill_rect({(view.x + view.w) * scale, 0, out.x - (view.x + view.w) * scale, out.y}, bars);
         }
-        if (view.y > 0.0f) {
+        if (view.h < safe.h - 0.5f) {
             out_.fill_rect({0, 0, out.x, view.y * scale}, bars);
             out_.fill_rect({0, (view.y + view.h) * scale, out.x, out.y - (view.y + view.h) * scale}, bars);
         }

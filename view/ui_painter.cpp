@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/toggle.h"
 #include "scenes/results_scene.h"
 #include "view/painter_detail.h"
@@ -160,7 +161,12 @@ void scene_painter::draw_ui_object(const scene& s, const game_object& object, ve
                     // A large see-through black (the result's veil) is a dim too.
                     const bool veil = fill.r == 0 && fill.g == 0 && fill.b == 0 && fill.a < 255 && w * h >= 65536;
                     const rect box{area.x * scale, area.y * scale, area.w * scale, area.h * scale};
-                    if (veil) out_.dim_rect(box, fill);
+                    // A veil over the whole safe part runs under the notch and the home bar as well.
+                    const rect whole{0, 0, out_.output_size().x, out_.output_size().y};
+                    const rect safe = safe_screen_rect();
+                    const bool over_safe = std::fabs(area.x - safe.x) < 0.5f && std::fabs(area.y - safe.y) < 0.5f &&
+                                           std::fabs(area.w - safe.w) < 0.5f && std::fabs(area.h - safe.h) < 0.5f;
+                    if (veil) out_.dim_rect(over_safe ? whole : box, fill);
                     else out_.fill_rect(box, fill);
                 } else {
                     const float radius = std::min(14.0f * scale, std::min(w, h) * 0.5f);

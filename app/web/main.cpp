@@ -85,6 +85,7 @@ web_app* app = nullptr;
 void iterate() {
     grumkin_frame_begin();
     if (take_back_gesture()) engine::get().press_back();
+    if (safe_insets insets; take_safe_area(insets)) app->game->set_safe_insets(insets);
     const bool going = app->game->step();
     grumkin_frame_end();
     publish_page_state(app->game->settled());
@@ -121,6 +122,9 @@ int main() {
     window_run_options options;
     options.width = grumkin_canvas_width();
     options.height = grumkin_canvas_height();
+    // The first picture is laid out in the safe area already; later changes come with the frames.
+    watch_safe_area();
+    take_safe_area(options.insets);
     // ?autoplay=1: the bot plays seat "a" by tapping, game after game (a demonstration).
     if (page_query("autoplay") == "1") {
         options.autoplay = true;

@@ -114,13 +114,21 @@ sdl_window::~sdl_window() {
 float sdl_window::layout_scale() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return window_points_per_layout_point(static_cast<float>(w), static_cast<float>(h));
+    return window_points_per_layout_point(static_cast<float>(w), static_cast<float>(h), insets_);
+}
+
+safe_insets sdl_window::safe_insets_layout() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const safe_insets in = clamped_safe_insets(insets_, static_cast<float>(w), static_cast<float>(h));
+    const float k = layout_scale();
+    return {in.left / k, in.top / k, in.right / k, in.bottom / k};
 }
 
 vec2 sdl_window::size_points() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    const float k = window_points_per_layout_point(static_cast<float>(w), static_cast<float>(h));
+    const float k = layout_scale();
     return {static_cast<float>(w) / k, static_cast<float>(h) / k};
 }
 

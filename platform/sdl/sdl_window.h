@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/sdl/renderer_choice.h"
+#include "platform/ui/screen.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -41,8 +42,13 @@ public:
     /// up to 1280x720 for a larger one (`window_points_per_layout_point`).
     vec2 size_points() const;
     /// Window points per layout point: 1, less for a window smaller than 800x480 points, more for
-    /// one larger than 1280x720.
+    /// one larger than 1280x720; measured on the window's safe part.
     float layout_scale() const;
+    /// What of the window the system keeps for itself (window points): the layout is made for the
+    /// rest. SDL says nothing of it on a desktop, so it stays none unless set (a browser's page, a test).
+    void set_safe_insets(const safe_insets& points) { insets_ = points; }
+    /// The safe insets in layout points, as the layout takes them.
+    safe_insets safe_insets_layout() const;
     bool vsync() const { return vsync_; }
     /// The display's refresh rate, 60 when it does not say.
     int refresh_rate() const;
@@ -84,6 +90,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;
     std::string renderer_name_;
+    safe_insets insets_{};
     /// The window's place and size before fullscreen: kept while SDL's fullscreen holds it, or
     /// while the game has laid the window over the screen itself (`by_hand_`).
     struct window_rect {

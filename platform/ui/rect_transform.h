@@ -7,8 +7,8 @@
 namespace grumkin {
 
 /// The layout rectangle of a UI object. Its size follows the size setting; on an axis where the
-/// anchors are apart, the rectangle stretches over that share of its parent rectangle (the screen
-/// for a rectangle without one) and the size setting is added to the anchored share.
+/// anchors are apart, the rectangle stretches over that share of its parent rectangle (the screen's
+/// safe part for a rectangle without one) and the size setting is added to the anchored share.
 ///
 /// Placement, in layout points with y down: anchors (0, 0) are the parent's top-left corner and
 /// (1, 1) its bottom-right. The pivot (a fraction of this rectangle, its centre by default) sits at
@@ -37,7 +37,7 @@ public:
     void set_pivot(vec2 p) { pivot_ = p; }
 
     /// Where the rectangle lies on the screen, through its parents; a rectangle without a parent
-    /// rectangle lies in the whole screen.
+    /// rectangle lies in the screen's safe part (`safe_screen_rect`), clear of a notch or a home bar.
     rect screen_rect() const;
 
     /// The rectangle of the nearest ancestor that has one; nullptr when no ancestor has.

@@ -9,6 +9,9 @@ namespace {
 // A landscape phone until the window says otherwise.
 int width_ = 1920;
 int height_ = 1080;
+safe_insets insets_{};
+
+float at_least_zero(float v) { return v > 0.0f ? v : 0.0f; }
 
 }  // namespace
 
@@ -18,6 +21,29 @@ int screen_height() { return height_; }
 void set_screen_size(int width, int height) {
     width_ = width < 0 ? 0 : width;
     height_ = height < 0 ? 0 : height;
+}
+
+safe_insets screen_safe_insets() { return insets_; }
+
+void set_screen_safe_insets(const safe_insets& insets) {
+    insets_ = {at_least_zero(insets.left), at_least_zero(insets.top), at_least_zero(insets.right), at_least_zero(insets.bottom)};
+}
+
+rect safe_screen_rect() {
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    const safe_insets in = clamped_safe_insets(insets_, w, h);
+    return {in.left, in.top, w - in.left - in.right, h - in.top - in.bottom};
+}
+
+safe_insets clamped_safe_insets(const safe_insets& insets, float w, float h) {
+    // Each side may take at most a quarter, so the safe part keeps at least half of each axis.
+    const auto cut = [](float v, float size) { return std::min(at_least_zero(v), at_least_zero(size) * 0.25f); };
+    return {cut(insets.left, w), cut(insets.top, h), cut(insets.right, w), cut(insets.bottom, h)};
+}
+
+float window_points_per_layout_point(float w, float h, const safe_insets& insets) {
+    const safe_insets in = clamped_safe_insets(insets, w, h);
+    return window_points_per_layout_point(w - in.left - in.right, h - in.top - in.bottom);
 }
 
 float window_points_per_layout_point(float w, float h) {

@@ -73,6 +73,38 @@ EM_JS(void, grumkin_leave, (), {
     history.go(Module.grumkinTrapped && Module.grumkinTrapped() ? -2 : -1);
 });
 
+// The insets are read from hidden elements as wide as each of them, as only CSS can read env(). A
+// resize observer on them sees an inset change even where no resize or turn of the page comes with
+// it (one element for each side: a notch moving from one side to the other changes no sum).
+EM_JS(void, grumkin_watch_safe_area, (), {
+    const sides = ["left", "top", "right", "bottom"];
+    const holder = document.createElement("div");
+    holder.setAttribute("aria-hidden", "true");
+    holder.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;overflow:hidden;visibility:hidden;pointer-events:none";
+    Module.grumkinSafeProbes = sides.map((side) => {
+        const probe = document.createElement("div");
+        probe.style.cssText = "position:absolute;left:0;top:0;height:0;width:env(safe-area-inset-" + side + ",0px)";
+        holder.appendChild(probe);
+        return probe;
+    });
+    document.body.appendChild(holder);
+    Module.grumkinSafeChanged = true;
+    const changed = () => { Module.grumkinSafeChanged = true; };
+    window.addEventListener("resize", changed);
+    window.addEventListener("orientationchange", changed);
+    if (window.ResizeObserver) {
+        const observer = new ResizeObserver(changed);
+        for (const probe of Module.grumkinSafeProbes) observer.observe(probe);
+    }
+});
+
+EM_JS(int, grumkin_take_safe_area, (float* out), {
+    if (!Module.grumkinSafeProbes || !Module.grumkinSafeChanged) return 0;
+    Module.grumkinSafeChanged = false;
+    for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = Module.grumkinSafeProbes[i].getBoundingClientRect().width || 0;
+    return 1;
+});
+
 std::string take_string(char* s) {
     std::unique_ptr<char, decltype(&std::free)> owned(s, &std::free);
     return s ? std::string(s) : std::string();
@@ -103,5 +135,14 @@ void trap_back_gesture() { grumkin_trap_back(); }
 bool take_back_gesture() { return grumkin_take_back() > 0; }
 
 void leave_page() { grumkin_leave(); }
+
+void watch_safe_area() { grumkin_watch_safe_area(); }
+
+bool take_safe_area(safe_insets& out) {
+    float sides[4] = {};
+    if (!grumkin_take_safe_area(sides)) return false;
+    out = {sides[0], sides[1], sides[2], sides[3]};
+    return true;
+}
 
 }  // namespace grumkin

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui/screen.h"
+
 namespace grumkin {
 
 /// `relative` resolved against the page's own address (same origin, so fetch may read it).
@@ -24,5 +26,13 @@ void leave_page();
 
 /// Value of the page address's query parameter `name`, empty when absent.
 std::string page_query(std::string_view name);
+
+/// Starts following the page's safe area (CSS `env(safe-area-inset-*)`, which a phone's notch and
+/// home bar give with `viewport-fit=cover`): read at once, and again whenever the page is resized
+/// or turned or the insets change. Call once.
+void watch_safe_area();
+/// The insets in CSS pixels (the window's points) when they changed since the last call, the
+/// first call included; false otherwise.
+bool take_safe_area(safe_insets& out);
 
 }  // namespace grumkin

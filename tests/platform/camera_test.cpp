@@ -85,14 +85,22 @@ TEST(camera, letterboxes_outside_its_aspects_and_its_ray_meets_what_it_projects)
     struct view_case {
         vec2 screen;
         rect expected;
+        safe_insets insets{};
     };
     const view_case cases[] = {
         {{1280, 720}, {0, 0, 1280, 720}},
         {{1000, 1000}, {0, 125, 1000, 750}},     // narrower than 4:3: bars above and below
         {{3200, 900}, {550, 0, 2100, 900}},      // wider than 21:9: bars at the sides
+        // In the safe part, clear of a notch on either side or a home bar, the felt around it.
+        {{1066, 480}, {56, 0, 1010, 480}, {56, 0, 0, 0}},
+        {{1066, 480}, {0, 0, 1010, 480}, {0, 0, 56, 0}},
+        {{1037, 480}, {0, 0, 1037, 454}, {0, 0, 0, 26}},
+        {{1300, 480}, {85, 0, 1120, 480}, {20, 0, 30, 0}},  // and wider than 21:9 there
     };
     for (const auto& c : cases) {
+        set_screen_safe_insets(c.insets);
         const rect v = cam.viewport(c.screen);
+        set_screen_safe_insets({});
         EXPECT_NEAR(v.x, c.expected.x, 0.5f);
         EXPECT_NEAR(v.y, c.expected.y, 0.5f);
         EXPECT_NEAR(v.w, c.expected.w, 0.5f);

@@ -189,3 +189,109 @@ INSTANTIATE_TEST_SUITE_P(both_scenes, phone_browser, ::testing::Values(menu_scen
 
 }  // namespace
 }  // namespace grumkin
+
+namespace grumkin {
+namespace {
+
+/// A phone's screen (window points) and the insets its notch and home bar leave.
+struct phone_case {
+    const char* name;
+    int width, height;
+    safe_insets insets;
+};
+
+/// Sets the screen as the window does for `c`: its size and insets in layout points.
+void set_phone_screen(const phone_case& c) {
+    const float k = window_points_per_layout_point(static_cast<float>(c.width), static_cast<float>(c.height), c.insets);
+    set_screen_size(static_cast<int>(c.width / k), static_cast<int>(c.height / k));
+    set_screen_safe_insets({c.insets.left / k, c.insets.top / k, c.insets.right / k, c.insets.bottom / k});
+}
+
+bool inside(const rect& inner, const rect& outer) {
+    constexpr float slack = 0.5f;
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.w <= outer.x + outer.w + slack &&
+           inner.y + inner.h <= outer.y + outer.h + slack;
+}
+
+const phone_case phones[] = {
+    {"915x412 notch left", 915, 412, {48, 0, 0, 0}},   {"915x412 notch right", 915, 412, {0, 0, 48, 0}},
+    {"915x412 home bar", 915, 412, {0, 0, 0, 21}},     {"844x390 notch left", 844, 390, {48, 0, 0, 0}},
+    {"844x390 notch right", 844, 390, {0, 0, 48, 0}},  {"844x390 home bar", 844, 390, {0, 0, 0, 21}},
+    {"844x390 both sides and bar", 844, 390, {47, 0, 47, 21}}, {"1280x720 none", 1280, 720, {}},
+};
+
+class safe_table : public testing::menu_fixture {
+protected:
+    void TearDown() override {
+        set_screen_safe_insets({});
+        menu_fixture::TearDown();
+    }
+
+    /// Every card at rest in its slot, every shown label and control, the pairing spots and the
+    /// result's box lie in the screen's safe part.
+    void expect_all_inside_the_safe_part() {
+        platform.step(2);
+        force_update_canvases();
+        const rect safe = safe_screen_rect();
+        const vec2 screen{static_cast<float>(screen_width()), static_cast<float>(screen_height())};
+        const camera& cam = *camera::main(platform.current());
+        for (int seat = 0; seat < 4; ++seat)
+            for (int slot = 1; slot <= seat_layout::slots_per_row; ++slot) {
+                const rect c = card_rect(cam, seat, slot, screen);
+                EXPECT_TRUE(inside(c, safe)) << "seat " << seat << " slot " << slot << " " << str(c) << " outside " << str(safe);
+            }
+        int shown = 0;
+        for (const auto& o : platform.current().objects()) {
+            const auto* r = o->get_component<rect_transform>();
+            if (!r || !o->active_in_hierarchy() || !(o->get_component<control>() || o->get_component<label>())) continue;
+            ++shown;
+            const rect box = r->screen_rect();
+            EXPECT_TRUE(inside(box, safe)) << o->name() << " " << str(box) << " outside " << str(safe);
+        }
+        EXPECT_GE(shown, 6) << "the pass and pause controls and the four loss labels at least";
+    }
+};
+
+TEST_F(safe_table, every_card_control_and_label_of_the_game_lies_clear_of_the_notch_and_the_home_bar) {
+    for (const phone_case& c : phones) {
+        SCOPED_TRACE(c.name);
+        set_phone_screen(c);
+        load_game();
+        expect_all_inside_the_safe_part();
+        // The tags of empty rows and of the draw, and the result's box, where they would show.
+        for (const auto& o : platform.current().objects()) o->set_active(true);
+        expect_all_inside_the_safe_part();
+    }
+}
+
+TEST_F(safe_table, the_table_follows_the_safe_part_when_the_phone_turns_while_a_game_runs) {
+    // Turned half round, the notch goes from the left edge to the right; a phone with a notch on
+    // each side, its home bar, and back to none.
+    const phone_case turns[] = {{"notch left", 915, 412, {48, 0, 0, 0}},  {"notch right", 915, 412, {0, 0, 48, 0}},
+                                {"both sides", 915, 412, {48, 0, 48, 0}}, {"home bar", 915, 412, {0, 0, 0, 21}},
+                                {"none", 915, 412, {}}};
+    const auto laid_out = [this] {
+        std::vector<rect> out;
+        for (const char* name : {results_names::scores[0], results_names::scores[1], results_names::scores[2],
+                                 results_names::scores[3], game_scene_names::pass_control, game_scene_names::pause_control})
+            out.push_back(platform.current().find(name)->get_component<rect_transform>()->screen_rect());
+        return out;
+    };
+    set_phone_screen(turns[0]);
+    load_game();
+    for (const phone_case& c : turns) {
+        SCOPED_TRACE(c.name);
+        set_phone_screen(c);
+        expect_all_inside_the_safe_part();
+        const std::vector<rect> turned = laid_out();
+        // As a game started on the phone held this way lays them out.
+        load_game();
+        platform.step(2);
+        const std::vector<rect> fresh = laid_out();
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+            EXPECT_TRUE(inside(turned[i], fresh[i]) && inside(fresh[i], turned[i])) << i << ": " << str(turned[i]) << " against " << str(fresh[i]);
+    }
+}
+
+}  // namespace
+}  // namespace grumkin

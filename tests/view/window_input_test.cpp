@@ -1,6 +1,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <optional>
+#include <functional>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "platform/ui/screen.h"
 #include "table/seat_layout.h"
 #include "scenes/refusal_hint.h"
+#include "scenes/table_marks.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/offscreen_window.h"
 #include "sim/autoplay.h"
@@ -200,6 +204,98 @@ TEST_F(small_window_taps, a_finger_lands_where_the_scaled_down_layout_is_drawn) 
     settle();
     tap(point_of(game_scene_names::pause_control));
     EXPECT_TRUE(platform.current().find(game_scene_names::pause_panel)->active_self()) << "the pause control was reached";
+}
+
+namespace {
+
+/// A point of the marked band of seat "b"'s row (the row the user draws from) that lies on none of
+/// its cards, and the card of that row whose middle is nearest it.
+struct band_gap {
+    vec2 point;
+    int nearest = 0;
+};
+
+std::optional<band_gap> gap_in_draw_band(const scene& s, vec2 screen) {
+    const camera& cam = *camera::main(s);
+    const auto band = table_marks::row_band(cam, 1, screen);
+    if (!band) return std::nullopt;
+    for (float y = band->y + 1; y < band->y + band->h - 1; y += 2)
+        for (float x = band->x + 1; x < band->x + band->w - 1; x += 2) {
+            const vec2 p{x, y};
+            if (pick(s, p, screen)) continue;
+            band_gap gap{p, 0};
+            float best = 0.0f;
+            for (int n = 1; n <= card_state::card_count; ++n) {
+                if (card_state::card_owner[static_cast<std::size_t>(n - 1)] != "b") continue;
+                const vec2 c = cam.project(s.find(card_state::card_name[static_cast<std::size_t>(n - 1)])->position(), screen)->point;
+                const float d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y);
+                if (!gap.nearest || d < best) {
+                    gap.nearest = n;
+                    best = d;
+                }
+            }
+            // Between two of the row's cards: another card's middle lies nearly as near.
+            int close_by = 0;
+            for (int n = 1; n <= card_state::card_count; ++n) {
+                if (card_state::card_owner[static_cast<std::size_t>(n - 1)] != "b") continue;
+                const vec2 c = cam.project(s.find(card_state::card_name[static_cast<std::size_t>(n - 1)])->position(), screen)->point;
+                if ((c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y) < best * 1.5f) ++close_by;
+            }
+            if (close_by >= 2) return gap;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+/// The draw row on a phone's screen, with a notch on the left.
+class phone_window_taps : public window_taps {
+protected:
+    vec2 window_size() const override { return {915, 412}; }
+};
+
+/// Taps (`click`) between two cards of the draw row, which the user may draw from now: the card nearest the tap is drawn.
+void expect_a_tap_between_the_draw_rows_cards_draws_the_nearest(headless_platform& platform, vec2 screen,
+                                                               const std::function<void(vec2)>& click) {
+    const auto gap = gap_in_draw_band(platform.current(), screen);
+    ASSERT_TRUE(gap) << "the band has felt between its cards";
+    ASSERT_TRUE(card_state::can_borrow_one);
+    click(gap->point);
+    EXPECT_EQ(card_state::card_owner[static_cast<std::size_t>(gap->nearest - 1)], "a") << "card " << gap->nearest << " was drawn";
+    EXPECT_FALSE(card_state::can_borrow_one) << "the turn's draw is spent on it";
+}
+
+TEST_F(window_taps, a_tap_between_two_cards_of_the_draw_row_draws_the_one_nearest_it_and_only_while_the_draw_is_due) {
+    // Under the pause menu's dim, the band is not reached: nothing is drawn.
+    const auto gap = gap_in_draw_band(platform.current(), screen);
+    ASSERT_TRUE(gap);
+    click(point_of(game_scene_names::pause_control));
+    ASSERT_TRUE(platform.current().find(game_scene_names::pause_panel)->active_self());
+    click(gap->point);
+    EXPECT_TRUE(card_state::can_borrow_one) << "no card was drawn through the panel";
+    EXPECT_EQ(card_state::card_owner[static_cast<std::size_t>(gap->nearest - 1)], "b");
+    click(point_of(game_scene_names::continue_game));
+    settle();
+
+    expect_a_tap_between_the_draw_rows_cards_draws_the_nearest(platform, screen, [this](vec2 p) { click(p); });
+    settle();
+    // The draw is spent and the band no longer marked: a tap between the row's cards reaches nothing.
+    const auto again = gap_in_draw_band(platform.current(), screen);
+    ASSERT_TRUE(again);
+    const std::array<std::string, card_state::card_count> owners = card_state::card_owner;
+    platform.log().clear();
+    click(again->point);
+    EXPECT_EQ(card_state::card_owner, owners);
+    EXPECT_FALSE(platform.current().find(game_scene_names::hint_box)->active_in_hierarchy()) << "no refusal either";
+}
+
+TEST_F(phone_window_taps, on_a_phone_with_a_notch_a_tap_between_two_cards_of_the_draw_row_draws_the_one_nearest_it) {
+    window->set_safe_insets({48, 0, 0, 0});
+    take_window_size();
+    set_screen_safe_insets(window->safe_insets_layout());
+    platform.step(2);
+    expect_a_tap_between_the_draw_rows_cards_draws_the_nearest(platform, screen, [this](vec2 p) { click(p); });
+    set_screen_safe_insets({});
 }
 
 }  // namespace grumkin

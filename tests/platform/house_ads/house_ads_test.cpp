@@ -123,9 +123,19 @@ TEST_F(house_ads_fixture, the_game_stands_still_under_a_panel_and_gets_back_what
 }
 
 TEST_F(house_ads_fixture, the_panel_lies_over_the_whole_screen_with_its_close_control_inside_the_box) {
-    for (const auto& [w, h] : {std::pair{800, 480}, std::pair{1280, 720}}) {
-        SCOPED_TRACE(w);
+    // Screens in layout points, some with the safe insets of a phone's notch or home bar.
+    struct screen_case {
+        int w, h;
+        safe_insets insets;
+    };
+    const screen_case screens[] = {{800, 480, {}},           {1280, 720, {}},           {1066, 480, {56, 0, 0, 0}},
+                                   {1066, 480, {0, 0, 56, 0}}, {1037, 480, {0, 0, 0, 26}}, {1154, 480, {58, 0, 58, 26}}};
+    for (const auto& [w, h, insets] : screens) {
+        SCOPED_TRACE(std::to_string(w) + " " + std::to_string(insets.left) + "," + std::to_string(insets.right) + "," +
+                     std::to_string(insets.bottom));
         set_screen_size(w, h);
+        set_screen_safe_insets(insets);
+        const rect safe = safe_screen_rect();
         load_and_show_video();
         ASSERT_NE(panel(), nullptr);
         game_object& root = panel()->object();
@@ -133,8 +143,8 @@ TEST_F(house_ads_fixture, the_panel_lies_over_the_whole_screen_with_its_close_co
         const rect box = platform.current().find(root.name() + "_box")->get_component<rect_transform>()->screen_rect();
         const rect c = close->get_component<rect_transform>()->screen_rect();
         EXPECT_TRUE(box.contains({c.x, c.y}) && box.contains({c.x + c.w - 1, c.y + c.h - 1})) << "inside the box";
-        EXPECT_GE(box.x, 0.0f);
-        EXPECT_LE(box.x + box.w, static_cast<float>(w)) << "the box fits the screen";
+        EXPECT_TRUE(safe.contains({box.x, box.y}) && safe.contains({box.x + box.w - 1, box.y + box.h - 1}))
+            << "the box fits the screen's safe part";
         EXPECT_EQ(hit_test(platform.current(), c.center()), close);
         // Every text readable and within its rectangle, the countdown's longest included.
         platform.step();
@@ -151,11 +161,13 @@ TEST_F(house_ads_fixture, the_panel_lies_over_the_whole_screen_with_its_close_co
                 for (const auto& line : l->lines()) EXPECT_LE(line.width, r.w) << o->name();
             }
         }
-        EXPECT_EQ(hit_test(platform.current(), {2.0f, 2.0f}), &root) << "a touch beside the box stays on the panel";
+        const vec2 beside{safe.x + 2.0f, safe.y + 2.0f};
+        EXPECT_EQ(hit_test(platform.current(), beside), &root) << "a touch beside the box stays on the panel";
         close_panel();
-        EXPECT_EQ(hit_test(platform.current(), {2.0f, 2.0f}), platform.current().find("game_control"));
+        EXPECT_EQ(hit_test(platform.current(), beside), platform.current().find("game_control"));
         platform.step();
     }
+    set_screen_safe_insets({});
 }
 
 TEST_F(house_ads_fixture, a_video_watched_to_the_end_counts_down_in_real_time_then_rewards) {

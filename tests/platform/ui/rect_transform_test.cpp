@@ -81,6 +81,45 @@ TEST_F(rect_fixture, a_point_on_the_right_or_bottom_edge_is_outside) {
     EXPECT_FALSE(r.contains({9.9f, 15}));
 }
 
+TEST_F(rect_fixture, a_root_lies_in_the_screens_safe_part_and_its_children_follow_when_the_insets_change) {
+    auto& canvas = rect("canvas", nullptr, {});
+    canvas.set_anchors({0, 0}, {1, 1});
+    auto& corner = rect("corner", &canvas.object(), {100, 50});
+    corner.set_anchors({0, 0}, {0, 0});
+    corner.set_pivot({0, 0});
+    auto& panel = rect("panel", nullptr, {400, 300});
+    // The screen is 800x600; each case's insets, and where the safe part then lies.
+    const struct {
+        const char* what;
+        safe_insets insets;
+        grumkin::rect safe;
+    } cases[] = {
+        {"none", {}, {0, 0, 800, 600}},
+        {"a notch on the left", {48, 0, 0, 0}, {48, 0, 752, 600}},
+        {"turned: on the right", {0, 0, 48, 0}, {0, 0, 752, 600}},
+        {"a home bar", {0, 0, 0, 21}, {0, 0, 800, 579}},
+        {"negative insets count as none", {-10, -5, 0, 0}, {0, 0, 800, 600}},
+        {"a side takes at most a quarter of the screen", {500, 0, 0, 400}, {200, 0, 600, 450}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_screen_safe_insets(c.insets);
+        EXPECT_EQ(safe_screen_rect(), c.safe);
+        EXPECT_EQ(canvas.screen_rect(), c.safe) << "a stretched root covers the safe part";
+        EXPECT_EQ(corner.screen_rect(), (grumkin::rect{c.safe.x, c.safe.y, 100, 50})) << "its top-left corner is the safe part's";
+        EXPECT_EQ(panel.screen_rect().center(), c.safe.center()) << "a fixed root is centred in it";
+    }
+    set_screen_safe_insets({});
+}
+
+TEST(screen_test, the_layout_is_made_for_the_safe_part_of_a_window) {
+    // A phone's 915x412 points: its height sets the scale, unless a home bar takes some of it.
+    EXPECT_FLOAT_EQ(window_points_per_layout_point(915, 412, {48, 0, 0, 0}), 412.0f / 480.0f);
+    EXPECT_FLOAT_EQ(window_points_per_layout_point(915, 412, {0, 0, 0, 21}), 391.0f / 480.0f);
+    EXPECT_FLOAT_EQ(window_points_per_layout_point(820, 480, {0, 0, 60, 0}), 760.0f / 800.0f);
+    EXPECT_FLOAT_EQ(window_points_per_layout_point(1280, 720, {}), 1.0f);
+}
+
 TEST(screen_test, negative_sizes_count_as_zero) {
     set_screen_size(-1, 300);
     EXPECT_EQ(screen_width(), 0);
