@@ -6,7 +6,7 @@ namespace grumkin {
 
 namespace {
 
-constexpr std::array<ui_text_entry, 74> catalogue{{
+constexpr std::array<ui_text_entry, 76> catalogue{{
     {ui_text_id::start, "start", "ابدأ اللعب"},
     {ui_text_id::options, "options", "الإعدادات"},
     {ui_text_id::music, "music", "الموسيقى"},
@@ -25,8 +25,8 @@ constexpr std::array<ui_text_entry, 74> catalogue{{
     {ui_text_id::about_text, "about_text",
      "لعبة ورق يلعبها شخص واحد ضد الجهاز.\n"
      "تُحفظ إعدادات الصوت وعدد الخسارات وأعلى نتيجة على جهازك فقط، ولا تجمع اللعبة نفسها أي بيانات شخصية.\n"
-     "تتحقق اللعبة من اتصالك بالإنترنت قبل بدء اللعب، وتعرض إعلانات قد تجمع الشبكة التي تقدمها بيانات عن "
-     "جهازك وفق سياسة الخصوصية الخاصة بها."},
+     "تتحقق اللعبة من اتصالك بالإنترنت قبل بدء اللعب، وتعرض بين لعبة وأخرى إعلانين ترسمهما بنفسها، "
+     "فلا تتصل بأي شبكة إعلانات ولا تُرسل إليها أي بيانات."},
     {ui_text_id::store_page, "store_page", "صفحة اللعبة في المتجر"},
     {ui_text_id::quit, "quit", "خروج"},
     {ui_text_id::continue_game, "continue", "متابعة"},
@@ -94,6 +94,11 @@ constexpr std::array<ui_text_entry, 74> catalogue{{
     {ui_text_id::offline_still, "offline_still", "ما زلت غير متصل بالإنترنت"},
     {ui_text_id::exit_clears_run, "exit_clears_run", "الخروج يصفّر خسارات هذه الجولة"},
     {ui_text_id::announce_continued, "announce_continued", "تابعت لعبتك المحفوظة"},
+    {ui_text_id::about_text_no_ads, "about_text_no_ads",
+     "لعبة ورق يلعبها شخص واحد ضد الجهاز.\n"
+     "تُحفظ إعدادات الصوت وعدد الخسارات وأعلى نتيجة على جهازك فقط، ولا تجمع اللعبة نفسها أي بيانات شخصية.\n"
+     "تتحقق اللعبة من اتصالك بالإنترنت قبل بدء اللعب، ولا تعرض هذه النسخة أي إعلانات."},
+    {ui_text_id::checking_connection, "checking_connection", "جارٍ التحقق من الاتصال…"},
 }};
 
 constexpr bool in_id_order() {

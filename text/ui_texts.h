@@ -83,6 +83,8 @@ enum class ui_text_id {
     offline_still,
     exit_clears_run,
     announce_continued,
+    about_text_no_ads,
+    checking_connection,
 };
 
 struct ui_text_entry {
