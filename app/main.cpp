@@ -49,8 +49,8 @@ void usage(std::FILE* out) {
         "                  key at any moment, and hold every game to an end within a bound of frames\n"
         "  --hint-bot      the simulated player does only what the hint control lights, then passes\n"
         "  --data-dir DIR  where the game keeps its store\n"
-        "  --ads none|house          advertisements: none ever load (default: " GRUMKIN_ADS_PROVIDER "), or the\n"
-        "                            game's own panels between games\n"
+        "  --ads none|house          advertisements: none ever load, or the game's own panels between\n"
+        "                            games (default: " GRUMKIN_ADS_PROVIDER "; with --simulate: none)\n"
         "  --ads-app-id ID, --ads-interstitial-unit ID, --ads-rewarded-unit ID\n"
         "                            the advertising network's identifiers for this run\n"
         "  --probe-url URL      page the on-line probe fetches this run (http or https)\n"
@@ -70,7 +70,10 @@ struct options {
     bool hint_bot = false;
     std::optional<long long> kill_every;
     std::optional<std::string> data_dir;
-    std::string ads = GRUMKIN_ADS_PROVIDER;
+    /// As given; without the flag, the build's provider, but none for a simulation, whose seeded
+    /// lines stay comparable with and without ads in the build.
+    std::optional<std::string> ads;
+    std::string chosen_ads() const { return ads.value_or(simulate ? "none" : GRUMKIN_ADS_PROVIDER); }
     std::optional<std::string> probe_url;
     std::optional<std::string> probe_marker;
     std::optional<std::string> store_url;
@@ -216,7 +219,7 @@ int simulate(const options& o, std::unique_ptr<house_ads>& house) {
         for (const auto& [moment, n] : r.touch_moments) std::printf("  %s: %lld\n", moment.c_str(), n);
     }
     if (so.hint_player) std::printf("hint-bot: seat a played by the hint alone, %lld presses of the hint control\n", r.hints);
-    std::printf("ads: %s; %d panels closed, %d videos watched to the reward, %d closed early\n", o.ads.c_str(),
+    std::printf("ads: %s; %d panels closed, %d videos watched to the reward, %d closed early\n", o.chosen_ads().c_str(),
                 r.ad_panels, r.videos_watched, r.videos_closed_early);
     std::printf("%d games, %d violations, %d/%d/%d/%d lost by a/b/c/d, %.1f games/s\n", r.games, r.violations,
                 r.lost[0], r.lost[1], r.lost[2], r.lost[3], r.seconds > 0 ? r.games / r.seconds : 0.0);
@@ -240,7 +243,7 @@ int main(int argc, char** argv) {
     fribidi_shaper shaper;
     install_arabic_shaper(&shaper);
     std::unique_ptr<house_ads> house;
-    if (o->ads == "house") {
+    if (o->chosen_ads() == "house") {
         house = std::make_unique<house_ads>();
         set_ads_provider(house.get());
     }

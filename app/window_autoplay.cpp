@@ -32,9 +32,10 @@ bool window_autoplay::settled(window_loop& loop, const scene& s) {
     }
     if (options_.keys) return keys_step(loop, s);
     const autoplay_action a = bot_.next(s, loop.screen());
+    // The last game's end is counted in front of its ad, in the same step that quits.
+    report_ended_games();
     if (a.what == autoplay_action::kind::quit) return false;
     if (a.what == autoplay_action::kind::tap) loop.tap(a.point);
-    report_ended_games();
     return true;
 }
 
@@ -47,6 +48,7 @@ bool window_autoplay::keys_step(window_loop& loop, const scene& s) {
     }
     if (key_target_.empty()) {
         const autoplay_action a = bot_.next(s, loop.screen());
+        report_ended_games();
         if (a.what == autoplay_action::kind::quit) return false;
         if (a.what == autoplay_action::kind::tap) key_target_ = a.target;
     }

@@ -39,6 +39,12 @@ void MenuBehaviour::update() {
     engine& e = engine::get();
     if (e.back_key_down()) e.quit();
     take_probe_answer();
+    // A slow network is not off line: while the answer is on its way the start control says why
+    // nothing happens yet, at once after a press; continue says it too once pressed.
+    const bool waiting =
+        probing() && (waiting_press_ != start_press::none || probe_waited() >= checking_after_seconds);
+    show_checking(start_control, waiting);
+    show_checking(continue_control, waiting && waiting_press_ == start_press::kept_game);
     if (!play_requests::ads_show_intra) {
         e.log("intra true ");
         play_requests::ads_show_intra = true;

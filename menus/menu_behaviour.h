@@ -17,6 +17,8 @@ public:
     game_object* paneloptions = nullptr;
     game_object* panelhighscore = nullptr;
     game_object* txthighscore = nullptr;
+    /// The start control: while the player waits on the probe its caption says the connection is being checked.
+    game_object* start_control = nullptr;
     /// The control that continues the kept game, beside start; shown only when a kept game passes its checks.
     game_object* continue_control = nullptr;
     /// The game's name, in the continue control's row; hidden while the control shows.

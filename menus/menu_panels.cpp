@@ -33,7 +33,27 @@ void menu_panels::set_offline_text(ui_text_id id) {
 std::string menu_panels::GetHtmlFromUri(const std::string& resource) { return online_probe::fetch_text(resource); }
 
 void menu_panels::start_probe() {
-    if (!probe_) probe_ = std::make_unique<online_probe::pending_fetch>(probe_config().url);
+    if (probe_) return;
+    probe_ = std::make_unique<online_probe::pending_fetch>(probe_config().url);
+    probe_started_ = engine::get().real_time();
+}
+
+double menu_panels::probe_waited() const { return probe_ ? engine::get().real_time() - probe_started_ : 0.0; }
+
+void menu_panels::show_checking(game_object* control, bool checking) {
+    auto* text = control ? control->get_component<ArabicText>() : nullptr;
+    if (!text) return;
+    auto at = checking_.begin();
+    while (at != checking_.end() && at->first != control) ++at;
+    if (checking == (at != checking_.end())) return;
+    if (checking) {
+        checking_.emplace_back(control, text->Text);
+        text->Text = std::string(arabic_ui_text(ui_text_id::checking_connection));
+        announce(text->Text);
+    } else {
+        text->Text = at->second;
+        checking_.erase(at);
+    }
 }
 
 std::optional<std::string> menu_panels::take_probe_text() {

@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "menus/audio_settings.h"
 #include "menus/online_probe.h"
@@ -44,6 +46,14 @@ protected:
     /// The panel's OK found the device still off line: its message says so, shown and said.
     void say_still_offline();
 
+    /// Seconds of real time the probe on its way has waited; 0 when none is.
+    double probe_waited() const;
+    /// While the player waits on the probe, `control`'s caption says the connection is being
+    /// checked (said as it shows); its own caption comes back once `checking` is false.
+    void show_checking(game_object* control, bool checking);
+    /// A probe answered at once makes no flicker: the line waits this long, unless the player asked.
+    static constexpr double checking_after_seconds = 0.5;
+
     static void show(game_object* o, bool shown) {
         if (o) o->set_active(shown);
     }
@@ -52,6 +62,9 @@ private:
     void set_offline_text(ui_text_id id);
 
     std::unique_ptr<online_probe::pending_fetch> probe_;
+    double probe_started_ = 0.0;
+    /// Controls showing the checking line, each with its own caption.
+    std::vector<std::pair<game_object*, std::string>> checking_;
 };
 
 }  // namespace grumkin

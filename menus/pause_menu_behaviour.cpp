@@ -26,6 +26,8 @@ void PauseMenuBehaviour::update() {
         check_net();
     }
     take_probe_answer();
+    // The player who pressed OK waits on the probe; a pass's probe holds up no one.
+    show_checking(offline_ok, hide_panel_on_pass_ && probing());
 }
 
 void PauseMenuBehaviour::take_probe_answer() {

@@ -20,6 +20,8 @@ public:
     game_object* pausepanel = nullptr;
     game_object* optionpanel = nullptr;
     game_object* gamepanel = nullptr;
+    /// The off-line panel's OK: its caption says the connection is being checked while its probe is on its way.
+    game_object* offline_ok = nullptr;
 
     /// True while the options panel was opened from the pause panel.
     bool is_options = false;

@@ -68,4 +68,6 @@ ads_sdk& ads_provider() { return current ? *current : no_fill(); }
 
 void set_ads_provider(ads_sdk* sdk) { current = sdk; }
 
+bool ads_provider_set() { return current != nullptr; }
+
 }  // namespace grumkin

@@ -155,6 +155,8 @@ public:
 ads_sdk& ads_provider();
 /// Makes `sdk` (not owned) the provider; nullptr brings back the one that shows nothing.
 void set_ads_provider(ads_sdk* sdk);
+/// Whether a provider that may show ads is set (not the one that shows nothing).
+bool ads_provider_set();
 
 /// Calls posted now run at the start of a later frame, in the order posted: how providers hand
 /// their results to the main thread. Calls posted while they run wait for the next frame.

@@ -12,9 +12,9 @@ struct http_request {
     std::string url;
     /// Redirects followed at most; one more, a loop, or a redirect to another scheme is a failure.
     int max_redirects = 5;
-    long connect_timeout_ms = 1500;
+    long connect_timeout_ms = 4000;
     /// Bound on the whole transfer, redirects and body included.
-    long timeout_ms = 2500;
+    long timeout_ms = 8000;
 };
 
 struct http_result {

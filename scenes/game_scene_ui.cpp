@@ -210,6 +210,7 @@ void build_pause_panels(scene& s, PauseMenuBehaviour& m) {
     m.toggleobj2 = s.find(sound_toggle);
     m.panelhowtoplay = &build_how_to_play_panel(s, how_to_play_panel, [&m] { m.disable_howtoplay(); });
     m.panelchknet = &build_offline_panel(s, offline_panel, [&m] { m.disable_panelchknet(); });
+    m.offline_ok = s.find(offline_dismiss_name);
     m.obj_theme = &build_theme(s, theme_clip);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menus/menu_behaviour.h"
+#include "platform/ads.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "scenes/shared_panels.h"
@@ -44,6 +45,7 @@ void build_menu_scene(scene& s) {
                   [&m, op = b.operation] { (m.*op)(); });
     }
 
+    m.start_control = s.find(start);
     // The game's name fills the continue control's row while no game is kept.
     m.title = &ui_plain_label(s, title, &main, "Grumkin", pinned({0.5f, 0}, ui_look::button_size, {0, edge}), 30);
     // The continue control, right above start; MenuBehaviour shows it only when a game is kept.
@@ -81,7 +83,8 @@ void build_menu_scene(scene& s) {
 
     game_object& info = ui_panel(s, info_panel, nullptr, long_text_panel());
     add_panel_title(s, info, ui_text_id::about);
-    ui_arabic_label(s, info_text, &info, ui_text_id::about_text,
+    // It says whether this run shows ads: a build or a run may have none.
+    ui_arabic_label(s, info_text, &info, ads_provider_set() ? ui_text_id::about_text : ui_text_id::about_text_no_ads,
                     inset(panel_edge + 8, panel_edge + panel_title_height + 8, panel_edge + 8,
                           panel_edge + ui_look::button_size.y + 8),
                     ui_look::body_font)

@@ -6,7 +6,8 @@ namespace grumkin {
 
 namespace {
 
-constexpr std::array<ui_text_entry, 83> catalogue{{
+// Sized by its entries, so appending a text is one line.
+constexpr auto catalogue = std::to_array<ui_text_entry>({
     {ui_text_id::start, "start", "ابدأ اللعب"},
     {ui_text_id::options, "options", "الإعدادات"},
     {ui_text_id::music, "music", "الموسيقى"},
@@ -25,8 +26,8 @@ constexpr std::array<ui_text_entry, 83> catalogue{{
     {ui_text_id::about_text, "about_text",
      "لعبة ورق يلعبها شخص واحد ضد الجهاز.\n"
      "تُحفظ إعدادات الصوت وعدد الخسارات وأعلى نتيجة على جهازك فقط، ولا تجمع اللعبة نفسها أي بيانات شخصية.\n"
-     "تتحقق اللعبة من اتصالك بالإنترنت قبل بدء اللعب، وتعرض إعلانات قد تجمع الشبكة التي تقدمها بيانات عن "
-     "جهازك وفق سياسة الخصوصية الخاصة بها."},
+     "تتحقق اللعبة من اتصالك بالإنترنت قبل بدء اللعب، وتعرض بين لعبة وأخرى إعلانين ترسمهما بنفسها، "
+     "فلا تتصل بأي شبكة إعلانات ولا تُرسل إليها أي بيانات."},
     {ui_text_id::store_page, "store_page", "صفحة اللعبة في المتجر"},
     {ui_text_id::quit, "quit", "خروج"},
     {ui_text_id::continue_game, "continue", "متابعة"},
@@ -103,7 +104,12 @@ constexpr std::array<ui_text_entry, 83> catalogue{{
     {ui_text_id::hint_show_spend_draw, "hint_show_spend_draw", "معك 13 ورقة ولا زوج: المس الصف المضيء فيضيع سحب هذا الدور، ثم مرّر"},
     {ui_text_id::hint_show_pass, "hint_show_pass", "لم يبق ما تفعله في هذا الدور: اضغط «تمرير»"},
     {ui_text_id::hint_game_over, "hint_game_over", "انتهت اللعبة: لا حركة بعد الآن"},
-}};
+    {ui_text_id::about_text_no_ads, "about_text_no_ads",
+     "لعبة ورق يلعبها شخص واحد ضد الجهاز.\n"
+     "تُحفظ إعدادات الصوت وعدد الخسارات وأعلى نتيجة على جهازك فقط، ولا تجمع اللعبة نفسها أي بيانات شخصية.\n"
+     "تتحقق اللعبة من اتصالك بالإنترنت قبل بدء اللعب، ولا تعرض هذه النسخة أي إعلانات."},
+    {ui_text_id::checking_connection, "checking_connection", "جارٍ التحقق من الاتصال…"},
+});
 
 constexpr bool in_id_order() {
     for (std::size_t i = 0; i < catalogue.size(); ++i)

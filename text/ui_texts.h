@@ -93,6 +93,8 @@ enum class ui_text_id {
     hint_show_spend_draw,
     hint_show_pass,
     hint_game_over,
+    about_text_no_ads,
+    checking_connection,
 };
 
 struct ui_text_entry {

@@ -24,7 +24,7 @@
 #include "platform/web/tab_url_opener.h"
 
 #ifndef GRUMKIN_ADS_PROVIDER
-#define GRUMKIN_ADS_PROVIDER "none"
+#define GRUMKIN_ADS_PROVIDER "house"
 #endif
 #ifndef GRUMKIN_WEB_PROBE_FILE
 #define GRUMKIN_WEB_PROBE_FILE "probe.txt"
@@ -76,7 +76,7 @@ struct web_app {
     fetch_http_client http_client;
     tab_url_opener opener;
     std::unique_ptr<prefs_scope> store;
-    std::unique_ptr<house_ads> ads;  // the build's provider when it is "house"; none loads no ads
+    std::unique_ptr<house_ads> ads;  // the build's provider unless it is "none", which loads no ads
     std::unique_ptr<window_steps> game;
     live_region announcements;
 };
@@ -105,7 +105,7 @@ int main() {
     set_http_client(&app->http_client);
     set_web_opener(&app->opener);
     probe_config().url = page_relative_url(GRUMKIN_WEB_PROBE_FILE);
-    if (std::string(GRUMKIN_ADS_PROVIDER) == "house") {
+    if (std::string(GRUMKIN_ADS_PROVIDER) != "none") {
         app->ads = std::make_unique<house_ads>();
         set_ads_provider(app->ads.get());
     }

@@ -9,11 +9,14 @@
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/house_ads/house_creative.h"
 #include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "scenes/results_scene.h"
 #include "scenes/game_scene.h"
 #include "table/card_mover.h"
+#include "text/arabic_text.h"
 #include "sim/autoplay.h"
 #include "view/keyboard_focus.h"
 #include "view/keyboard_player.h"
@@ -89,6 +92,12 @@ void publish_page_state(bool settled) {
         for (int i = 0; i < 4; ++i) json += (i ? "," : "") + quoted(label_text(*s, results_names::scores[i]));
         json += "]";
     }
+    // An ad's panel up over the scene: its close control, and the video's countdown line ("" on an interstitial).
+    const game_object* modal = e.modal_root();
+    if (const auto* ad = modal && modal->active_in_hierarchy() ? modal->get_component<house_creative>() : nullptr) {
+        json += ",\"adClose\":" + quoted(ad->close_control ? ad->close_control->name() : std::string());
+        json += ",\"adCountdown\":" + quoted(ad->countdown ? ad->countdown->text() : std::string());
+    }
     json += "}";
     grumkin_set_state(json.c_str());
 }
@@ -136,6 +145,35 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_tap_point(const char* object
         const grumkin::vec2 at = css_point(*p);
         answer = "{\"x\":" + std::to_string(at.x) + ",\"y\":" + std::to_string(at.y) + "}";
     }
+    return answer.c_str();
+}
+
+/// The named object's rectangle on the screen, as {"x", "y", "w", "h"} in CSS pixels; empty when it
+/// is absent or hidden. The browser test measures controls with it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_css_rect(const char* object_name) {
+    static std::string answer;
+    answer.clear();
+    const grumkin::scene* s = grumkin::engine::get().current_scene();
+    const grumkin::game_object* o = s && object_name ? s->find(object_name) : nullptr;
+    const auto* r = o && o->active_in_hierarchy() ? o->get_component<grumkin::rect_transform>() : nullptr;
+    if (!r) return answer.c_str();
+    const grumkin::rect area = r->screen_rect();
+    const grumkin::vec2 at = css_point({area.x, area.y}), size = css_point({area.w, area.h});
+    answer = "{\"x\":" + std::to_string(at.x) + ",\"y\":" + std::to_string(at.y) + ",\"w\":" + std::to_string(size.x) +
+             ",\"h\":" + std::to_string(size.y) + "}";
+    return answer.c_str();
+}
+
+/// The text the named object shows: its Arabic text in reading order, else its label's; empty when absent.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_object_text(const char* object_name) {
+    static std::string answer;
+    answer.clear();
+    const grumkin::scene* s = grumkin::engine::get().current_scene();
+    const grumkin::game_object* o = s && object_name ? s->find(object_name) : nullptr;
+    if (const auto* a = o ? o->get_component<grumkin::ArabicText>() : nullptr)
+        answer = a->Text;
+    else if (const auto* l = o ? o->get_component<grumkin::label>() : nullptr)
+        answer = l->text();
     return answer.c_str();
 }
 

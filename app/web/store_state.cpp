@@ -30,5 +30,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_kept_text() {
     return answer.c_str();
 }
 
+/// For the browser test: keeps `body` (a kept game's text, in the format's version) as the game in
+/// progress, as the game scene keeps a quiet table, so that the menu offers to continue it. The reason
+/// when it fails the kept game's checks (nothing is kept then), else the empty text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_keep_table(const char* body) {
+    static std::string answer;
+    const stored_snapshot stored{table_snapshot::format_version, body ? body : ""};
+    answer.clear();
+    auto kept = table_snapshot::decode(stored, answer);
+    if (!kept) return answer.c_str();
+    snapshots().save_snapshot(stored);
+    snapshot_keeper::last_saved = std::move(*kept);
+    return "";
+}
+
 /// 0 kept, 1 read only, 2 not kept on this device.
 extern "C" EMSCRIPTEN_KEEPALIVE int grumkin_store_keeping() { return static_cast<int>(prefs().keeping()); }

@@ -48,7 +48,8 @@ async function precompressed(file, stat, acceptHeader) {
 }
 
 /// Serves files under `root` on 127.0.0.1; resolves to { server, port, url(path) }.
-/// `hooks.override(pathname)` may answer a path itself with { status, body } (the tests' probe cases).
+/// `hooks.override(pathname)` may answer a path itself with { status, body }, or a promise of it (the
+/// tests' probe cases).
 export async function serveStatic(root, port = 0, hooks = {}) {
   const base = await fs.realpath(root);
   const server = createServer(async (req, res) => {
@@ -59,7 +60,8 @@ export async function serveStatic(root, port = 0, hooks = {}) {
       res.writeHead(400).end('bad address\n');
       return;
     }
-    const special = hooks.override && hooks.override(pathname);
+    // It may take its time, as a slow network does.
+    const special = hooks.override && await hooks.override(pathname);
     if (special) {
       res.writeHead(special.status, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-store' });
       res.end(special.body);

@@ -63,13 +63,13 @@ TEST(check_online_command, prints_what_the_probe_sees_with_the_matching_exit_sta
 TEST(check_online_command, comes_back_from_a_server_that_never_answers) {
     loopback_http_server server;
     server.stall("/silent");
-    // Waited for at most 10 s, so a probe without its time-out fails here instead of hanging the run.
+    // Waited for at most 20 s (the bound is 8 s), so a probe without its time-out fails here instead of hanging the run.
     const testing::temp_dir files;
     testing::run_options opts;
     opts.out_file = files / "out";
     const pid_t pid = testing::spawn_binary({"--check-online", "--probe-url", server.url("/silent"), "--probe-marker", "x"}, opts);
     ASSERT_GT(pid, 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int raw = 0;
     pid_t ended = 0;
     while ((ended = waitpid(pid, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
@@ -77,7 +77,7 @@ TEST(check_online_command, comes_back_from_a_server_that_never_answers) {
     if (ended != pid) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        FAIL() << "no answer within 10 s: the probe's time-out is missing";
+        FAIL() << "no answer within 20 s: the probe's time-out is missing";
     }
     EXPECT_EQ(testing::read_file(opts.out_file), "offline (no text)\n");
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);

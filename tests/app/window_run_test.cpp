@@ -23,7 +23,9 @@ using grumkin::testing::probe_page;
 TEST(autoplay, two_games_through_the_screen_end_with_the_result_panel_and_two_losses_stored) {
     grumkin::testing::temp_dir dir;
     const probe_page page;
-    const run_result r = run_binary("--headless --autoplay --games 2 --seed 5 --data-dir " + dir.path() + page.flags());
+    // Without ads: the bot closes a video at once, which abandons the run and zeroes its counters.
+    const run_result r =
+        run_binary("--headless --autoplay --games 2 --seed 5 --ads none --data-dir " + dir.path() + page.flags());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("autoplay: game 1 ended, loser "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("autoplay: game 2 ended, loser "), std::string::npos) << r.out;
@@ -40,7 +42,8 @@ TEST(autoplay, screenshots_are_pngs_of_the_window_at_its_size) {
     grumkin::testing::temp_dir dir;
     const probe_page page;
     const std::string shots = dir.path() + "/shots";
-    const run_result r = run_binary("--headless --autoplay --size 800x480 --seed 2 --screenshots " + shots +
+    // Without ads, whose panels would cover the result (the ads' pictures: ads_flags_test).
+    const run_result r = run_binary("--headless --autoplay --size 800x480 --seed 2 --ads none --screenshots " + shots +
                                     " --data-dir " + dir.path() + page.flags());
     ASSERT_EQ(r.status, 0) << r.out;
     for (const char* name : {"menu", "menu_options", "menu_howtoplay", "menu_highscore", "menu_about", "deal", "pair",

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "menus/store_page.h"
+#include "platform/ads.h"
+#include "platform/house_ads/house_ads.h"
 #include "platform/ui/label.h"
 #include "text/arabic_text.h"
 #include "tests/menus/menu_fixture.h"
@@ -185,6 +187,22 @@ TEST_F(main_menu, one_line_says_when_the_record_is_not_kept_on_this_device_or_ca
     };
     EXPECT_EQ(text_of(names::record_not_kept), arabic_ui_text(ui_text_id::record_not_kept));
     EXPECT_EQ(text_of(names::record_read_only), arabic_ui_text(ui_text_id::record_read_only));
+}
+
+TEST_F(main_menu, the_about_text_says_whether_this_run_shows_ads) {
+    house_ads house;
+    struct {
+        ads_sdk* provider;
+        ui_text_id text;
+    } cases[] = {{nullptr, ui_text_id::about_text_no_ads}, {&house, ui_text_id::about_text}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.text));
+        set_ads_provider(c.provider);
+        load_menu();
+        EXPECT_EQ(platform.current().find(names::info_text)->get_component<ArabicText>()->Text, arabic_ui_text(c.text));
+    }
+    platform.eng().reset();  // the scene goes before the provider
+    set_ads_provider(nullptr);
 }
 
 }  // namespace

@@ -139,10 +139,10 @@ TEST_F(online_probe_test, refuses_addresses_that_are_not_http) {
 
 TEST_F(online_probe_test, gives_up_on_a_server_that_never_answers) {
     server.stall("/silent");
-    // Waited for at most 10 s, so a probe without its time-out fails here instead of hanging the run.
+    // Waited for at most 20 s (the bound is 8 s), so a probe without its time-out fails here instead of hanging the run.
     online_probe::pending_fetch probe(server.url("/silent"));
-    const auto text = probe.wait(10000);
-    ASSERT_TRUE(text) << "no answer within 10 s: the probe's time-out is missing";
+    const auto text = probe.wait(20000);
+    ASSERT_TRUE(text) << "no answer within 20 s: the probe's time-out is missing";
     EXPECT_EQ(*text, "");
     EXPECT_EQ(server.requests(), 1u);
 }

@@ -2,6 +2,9 @@
 #include <vector>
 
 #include "platform/announce.h"
+#include "platform/memory_kv_store.h"
+#include "platform/picking.h"
+#include "platform/ui/image.h"
 #include "platform/tap_point.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
@@ -228,6 +231,46 @@ TEST_F(panel_dim, a_menu_panel_takes_the_touches_on_its_dim_and_its_own_control_
     click(column.front().second);
     frames(2);
     EXPECT_EQ(scene_name(), names::scene);
+}
+
+// The record notices say something and ask nothing: the menu beside them stays bright and takes its
+// touches; a panel that takes the player's answer still dims and takes them.
+TEST_F(panel_dim, a_record_notice_dims_nothing_and_a_touch_beside_it_reaches_the_menu) {
+    struct {
+        store_keeping keeping;
+        const char* notice;
+    } cases[] = {{store_keeping::not_kept, menu_scene_names::record_not_kept},
+                 {store_keeping::read_only, menu_scene_names::record_read_only}};
+    for (const vec2 size : {vec2{1280, 720}, vec2{844, 390}})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.notice) + " at " + std::to_string(static_cast<int>(size.x)) + "x" +
+                         std::to_string(static_cast<int>(size.y)));
+            screen = size;
+            set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
+            router = input_router{};
+            prefs_scope scope(std::make_unique<memory_kv_store>(c.keeping));
+            load_menu();
+            frames(2);
+            ASSERT_TRUE(shown(c.notice));
+            EXPECT_EQ(dimming_panel(platform.current()), nullptr) << "no panel takes the touches on a dim";
+            for (const auto& o : platform.current().objects()) {
+                const auto* img = o->active_in_hierarchy() ? o->get_component<image>() : nullptr;
+                EXPECT_FALSE(img && img->dim_behind().a > 0) << o->name() << " dims the screen";
+            }
+            // The control of the column nearest the notice, in the corner below it.
+            const std::size_t opened = urls.opened().size();
+            click(point_of(menu_scene_names::store));
+            EXPECT_EQ(router.last_target(), menu_scene_names::store);
+            EXPECT_EQ(urls.opened().size(), opened + 1) << "the touch reached the store control";
+
+            click(point_of(menu_scene_names::options));
+            ASSERT_TRUE(shown(menu_scene_names::options_panel));
+            EXPECT_EQ(dimming_panel(platform.current()), platform.current().find(menu_scene_names::options_panel))
+                << "a panel that takes an answer still dims";
+            click(point_of(close_options_name));
+            EXPECT_FALSE(shown(menu_scene_names::options_panel));
+            EXPECT_TRUE(shown(c.notice)) << "the notice stays beside the menu";
+        }
 }
 
 }  // namespace
