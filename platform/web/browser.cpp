@@ -73,6 +73,17 @@ EM_JS(void, grumkin_leave, (), {
     history.go(Module.grumkinTrapped && Module.grumkinTrapped() ? -2 : -1);
 });
 
+EM_JS(int, grumkin_prefers_reduced_motion, (), {
+    if (Module.grumkinReducedMotion === undefined) {
+        const query = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
+        Module.grumkinReducedMotion = !!(query && query.matches);
+        const changed = (e) => { Module.grumkinReducedMotion = e.matches; };
+        if (query && query.addEventListener) query.addEventListener("change", changed);
+        else if (query && query.addListener) query.addListener(changed);
+    }
+    return Module.grumkinReducedMotion ? 1 : 0;
+});
+
 std::string take_string(char* s) {
     std::unique_ptr<char, decltype(&std::free)> owned(s, &std::free);
     return s ? std::string(s) : std::string();
@@ -103,5 +114,7 @@ void trap_back_gesture() { grumkin_trap_back(); }
 bool take_back_gesture() { return grumkin_take_back() > 0; }
 
 void leave_page() { grumkin_leave(); }
+
+bool system_prefers_reduced_motion() { return grumkin_prefers_reduced_motion() != 0; }
 
 }  // namespace grumkin
