@@ -17,6 +17,21 @@ target_compile_definitions(grumkin_web PRIVATE GRUMKIN_WEB_PROBE_FILE="${GRUMKIN
 target_link_libraries(grumkin_web PRIVATE grumkin_core grumkin_web_platform ${GRUMKIN_BACKENDS})
 set_target_properties(grumkin_web PROPERTIES OUTPUT_NAME grumkin SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${web_out}")
 
+# The page's own texts are the catalogue's (text/ui_texts.cpp): a small program built from it, run
+# under Node, fills them into the page's template before the link.
+add_executable(page-texts ${CMAKE_SOURCE_DIR}/tools/page_texts.cpp)
+target_link_libraries(page-texts PRIVATE grumkin_text)
+# Node has fetch, which this emscripten would take for loading the wasm: it is read from disk instead.
+target_link_options(page-texts PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
+set_property(TARGET page-texts PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+set(web_shell "${CMAKE_BINARY_DIR}/shell.html")
+add_custom_command(OUTPUT ${web_shell}
+  COMMAND page-texts "${CMAKE_SOURCE_DIR}/web/shell.html" "${web_shell}"
+  DEPENDS page-texts "${CMAKE_SOURCE_DIR}/web/shell.html"
+  COMMENT "Filling the page's texts from the catalogue" VERBATIM)
+add_custom_target(grumkin_web_shell DEPENDS ${web_shell})
+add_dependencies(grumkin_web grumkin_web_shell)
+
 # The game's fonts, cut down to the characters it can show (scripts/web/subset_fonts.py), at the
 # paths the desktop build finds them: the page's data package.
 set(GRUMKIN_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Where the DejaVu Sans fonts are (fonts-dejavu-core)")
@@ -57,10 +72,10 @@ set(web_link_options
   -sEXPORTED_RUNTIME_METHODS=ccall
   # What emscripten adds for its own SDL2, needed by ours too (a file: "$" survives no shell).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl2_library_funcs.json"
-  "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html"
+  "--shell-file=${web_shell}"
   ${web_font_preloads})
 target_link_options(grumkin_web PRIVATE ${web_link_options})
-set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
+set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${web_shell}")
 # The optimising link runs Debian's packaged Node modules.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 set_property(TARGET grumkin_web PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

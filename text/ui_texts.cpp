@@ -6,7 +6,7 @@ namespace grumkin {
 
 namespace {
 
-constexpr std::array<ui_text_entry, 74> catalogue{{
+constexpr std::array<ui_text_entry, 83> catalogue{{
     {ui_text_id::start, "start", "ابدأ اللعب"},
     {ui_text_id::options, "options", "الإعدادات"},
     {ui_text_id::music, "music", "الموسيقى"},
@@ -94,6 +94,16 @@ constexpr std::array<ui_text_entry, 74> catalogue{{
     {ui_text_id::offline_still, "offline_still", "ما زلت غير متصل بالإنترنت"},
     {ui_text_id::exit_clears_run, "exit_clears_run", "الخروج يصفّر خسارات هذه الجولة"},
     {ui_text_id::announce_continued, "announce_continued", "تابعت لعبتك المحفوظة"},
+    {ui_text_id::page_loading, "page_loading", "جارٍ التحميل…"},
+    {ui_text_id::page_starting, "page_starting", "جارٍ تشغيل اللعبة…"},
+    {ui_text_id::page_opening_scores, "page_opening_scores", "جارٍ فتح سجل النتائج…"},
+    {ui_text_id::page_drawing, "page_drawing", "جارٍ رسم الطاولة…"},
+    {ui_text_id::page_could_not_start, "page_could_not_start", "تعذّر تشغيل اللعبة:"},
+    {ui_text_id::page_turn_phone, "page_turn_phone", "أدر هاتفك ليصبح أفقيًا"},
+    {ui_text_id::page_closed, "page_closed", "أُغلقت اللعبة."},
+    {ui_text_id::page_reload, "page_reload", "أعد تحميل الصفحة لتلعب من جديد."},
+    {ui_text_id::page_canvas_label, "page_canvas_label",
+     "لعبة الورق Grumkin. الأسهم للتنقل، ومفتاح Tab للانتقال بين الصفوف، ومفتاح Enter للعب، ومفتاح Escape للإيقاف المؤقت."},
 }};
 
 constexpr bool in_id_order() {
