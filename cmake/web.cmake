@@ -82,7 +82,7 @@ set_property(TARGET grumkin_web PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E
 
 # Files served beside the page.
 file(GLOB web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
-list(FILTER web_assets EXCLUDE REGEX "shell\\.html$")
+list(FILTER web_assets EXCLUDE REGEX "(shell\\.html|sw\\.js)$")
 add_custom_command(TARGET grumkin_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_assets} "${web_out}/"
   COMMAND ${CMAKE_COMMAND} -E copy "${web_out}/grumkin.html" "${web_out}/index.html"
@@ -100,6 +100,16 @@ foreach(f grumkin.wasm grumkin.js grumkin.data grumkin.html index.html)
   endif()
 endforeach()
 add_custom_command(TARGET grumkin_web POST_BUILD ${web_compressed} VERBATIM)
+
+# The service worker that keeps the page's own files for playing off line, under the build's hash
+# (cmake/web_worker.cmake); written last, from the files as they are served.
+set(web_offline_files index.html grumkin.js grumkin.wasm grumkin.data manifest.webmanifest icon.svg icon-192.png icon-512.png)
+add_custom_command(TARGET grumkin_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} "-DWEB_OUT=${web_out}" "-DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js"
+          "-DFILES=${web_offline_files}" "-DPROBE_FILE=${GRUMKIN_WEB_PROBE_FILE}"
+          -P "${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake"
+  VERBATIM)
+set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake")
 
 # The probe's page: a small file whose first 80 characters hold the marker.
 file(GENERATE OUTPUT "${web_out}/${GRUMKIN_WEB_PROBE_FILE}" CONTENT "${GRUMKIN_PROBE_MARKER}\n")
