@@ -109,7 +109,9 @@ add_custom_command(TARGET grumkin_web POST_BUILD
           "-DFILES=${web_offline_files}" "-DPROBE_FILE=${GRUMKIN_WEB_PROBE_FILE}"
           -P "${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake"
   VERBATIM)
-set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake")
+# A changed file beside the page is copied, and listed with its new digest, by the same steps.
+set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake"
+  ${web_assets})
 
 # The probe's page: a small file whose first 80 characters hold the marker.
 file(GENERATE OUTPUT "${web_out}/${GRUMKIN_WEB_PROBE_FILE}" CONTENT "${GRUMKIN_PROBE_MARKER}\n")
