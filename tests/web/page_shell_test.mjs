@@ -317,13 +317,18 @@ try {
   net.buildHash = 'c0ffeec0ffeec0ff';
   net.otherJs = true;
   net.seen.length = 0;
-  await page.evaluate('navigator.serviceWorker.getRegistration().then((r) => r.update()).catch(() => {})');
+  await page.evaluate('navigator.serviceWorker.getRegistration().then((r) => { r.update().catch(() => {}); })');
+  for (const until = Date.now() + 30000; !net.seen.some((s) => s.pathname === '/grumkin.js') && Date.now() < until;) await sleep(20);
   await page.waitFor(`navigator.serviceWorker.getRegistration().then((r) => !r.installing && !r.waiting)`,
                      { what: 'the half-deployed build refused', timeoutMs: 30000 });
   assert.ok(net.seen.some((s) => s.pathname === '/grumkin.js'), 'the worker fetched the changed file');
   assert.deepEqual(await cacheNames(page), ['grumkin-feedfacefeedface'], 'the refused build left no cache');
   assert.equal(await page.evaluate(`caches.open('grumkin-feedfacefeedface').then((c) => c.match('grumkin.js')).then((r) => r.text())
                                     .then((t) => t.includes('another build'))`), false, 'and the serving build\'s files are its own');
+  page.responses.length = 0;
+  await reload(page);
+  await menuUp(page);
+  assert.ok(fromCache('grumkin.js') && fromCache('grumkin.js').fromWorker, 'the page still loads from the build before');
   net.buildHash = null;
   net.otherJs = false;
 
