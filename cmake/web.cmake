@@ -17,6 +17,21 @@ target_compile_definitions(grumkin_web PRIVATE GRUMKIN_WEB_PROBE_FILE="${GRUMKIN
 target_link_libraries(grumkin_web PRIVATE grumkin_core grumkin_web_platform ${GRUMKIN_BACKENDS})
 set_target_properties(grumkin_web PROPERTIES OUTPUT_NAME grumkin SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${web_out}")
 
+# The page's own texts are the catalogue's (text/ui_texts.cpp): a small program built from it, run
+# under Node, fills them into the page's template before the link.
+add_executable(page-texts ${CMAKE_SOURCE_DIR}/tools/page_texts.cpp)
+target_link_libraries(page-texts PRIVATE grumkin_text)
+# Node has fetch, which this emscripten would take for loading the wasm: it is read from disk instead.
+target_link_options(page-texts PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
+set_property(TARGET page-texts PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+set(web_shell "${CMAKE_BINARY_DIR}/shell.html")
+add_custom_command(OUTPUT ${web_shell}
+  COMMAND page-texts "${CMAKE_SOURCE_DIR}/web/shell.html" "${web_shell}"
+  DEPENDS page-texts "${CMAKE_SOURCE_DIR}/web/shell.html"
+  COMMENT "Filling the page's texts from the catalogue" VERBATIM)
+add_custom_target(grumkin_web_shell DEPENDS ${web_shell})
+add_dependencies(grumkin_web grumkin_web_shell)
+
 # The game's fonts, cut down to the characters it can show (scripts/web/subset_fonts.py), at the
 # paths the desktop build finds them: the page's data package.
 set(GRUMKIN_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Where the DejaVu Sans fonts are (fonts-dejavu-core)")
@@ -57,17 +72,17 @@ set(web_link_options
   -sEXPORTED_RUNTIME_METHODS=ccall
   # What emscripten adds for its own SDL2, needed by ours too (a file: "$" survives no shell).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl2_library_funcs.json"
-  "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html"
+  "--shell-file=${web_shell}"
   ${web_font_preloads})
 target_link_options(grumkin_web PRIVATE ${web_link_options})
-set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
+set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${web_shell}")
 # The optimising link runs Debian's packaged Node modules.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 set_property(TARGET grumkin_web PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
 # Files served beside the page.
 file(GLOB web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
-list(FILTER web_assets EXCLUDE REGEX "shell\\.html$")
+list(FILTER web_assets EXCLUDE REGEX "(shell\\.html|sw\\.js)$")
 add_custom_command(TARGET grumkin_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_assets} "${web_out}/"
   COMMAND ${CMAKE_COMMAND} -E copy "${web_out}/grumkin.html" "${web_out}/index.html"
@@ -85,6 +100,18 @@ foreach(f grumkin.wasm grumkin.js grumkin.data grumkin.html index.html)
   endif()
 endforeach()
 add_custom_command(TARGET grumkin_web POST_BUILD ${web_compressed} VERBATIM)
+
+# The service worker that keeps the page's own files for playing off line, under the build's hash
+# (cmake/web_worker.cmake); written last, from the files as they are served.
+set(web_offline_files index.html grumkin.js grumkin.wasm grumkin.data manifest.webmanifest icon.svg icon-192.png icon-512.png)
+add_custom_command(TARGET grumkin_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} "-DWEB_OUT=${web_out}" "-DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js"
+          "-DFILES=${web_offline_files}" "-DPROBE_FILE=${GRUMKIN_WEB_PROBE_FILE}"
+          -P "${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake"
+  VERBATIM)
+# A changed file beside the page is copied, and listed with its new digest, by the same steps.
+set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake"
+  ${web_assets})
 
 # The probe's page: a small file whose first 80 characters hold the marker.
 file(GENERATE OUTPUT "${web_out}/${GRUMKIN_WEB_PROBE_FILE}" CONTENT "${GRUMKIN_PROBE_MARKER}\n")

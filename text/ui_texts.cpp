@@ -109,6 +109,16 @@ constexpr auto catalogue = std::to_array<ui_text_entry>({
      "تُحفظ إعدادات الصوت وعدد الخسارات وأعلى نتيجة على جهازك فقط، ولا تجمع اللعبة نفسها أي بيانات شخصية.\n"
      "تتحقق اللعبة من اتصالك بالإنترنت قبل بدء اللعب، ولا تعرض هذه النسخة أي إعلانات."},
     {ui_text_id::checking_connection, "checking_connection", "جارٍ التحقق من الاتصال…"},
+    {ui_text_id::page_loading, "page_loading", "جارٍ التحميل…"},
+    {ui_text_id::page_starting, "page_starting", "جارٍ تشغيل اللعبة…"},
+    {ui_text_id::page_opening_scores, "page_opening_scores", "جارٍ فتح سجل النتائج…"},
+    {ui_text_id::page_drawing, "page_drawing", "جارٍ رسم الطاولة…"},
+    {ui_text_id::page_could_not_start, "page_could_not_start", "تعذّر تشغيل اللعبة:"},
+    {ui_text_id::page_turn_phone, "page_turn_phone", "أدر هاتفك ليصبح أفقيًا"},
+    {ui_text_id::page_closed, "page_closed", "أُغلقت اللعبة."},
+    {ui_text_id::page_reload, "page_reload", "أعد تحميل الصفحة لتلعب من جديد."},
+    {ui_text_id::page_canvas_label, "page_canvas_label",
+     "لعبة الورق Grumkin. الأسهم للتنقل، ومفتاح Tab للانتقال بين الصفوف، ومفتاح Enter للعب، ومفتاح Escape للإيقاف المؤقت."},
 });
 
 constexpr bool in_id_order() {

@@ -95,6 +95,16 @@ enum class ui_text_id {
     hint_game_over,
     about_text_no_ads,
     checking_connection,
+    // The browser page around the game: its cover, the portrait hint, the closed page, the canvas's label.
+    page_loading,
+    page_starting,
+    page_opening_scores,
+    page_drawing,
+    page_could_not_start,
+    page_turn_phone,
+    page_closed,
+    page_reload,
+    page_canvas_label,
 };
 
 struct ui_text_entry {

@@ -59,9 +59,6 @@ EM_JS(void, grumkin_startup_mark, (const char* name), {
 EM_JS(void, grumkin_announce, (const char* text, int assertive), {
     if (Module.grumkinAnnounce) Module.grumkinAnnounce(UTF8ToString(text), !!assertive);
 });
-EM_JS(int, grumkin_prefers_reduced_motion, (), {
-    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
-});
 
 struct live_region final : announcement_sink {
     void say(std::string_view sentence, announce_level level) override {
@@ -86,6 +83,7 @@ void iterate() {
     grumkin_frame_begin();
     if (take_back_gesture()) engine::get().press_back();
     if (safe_insets insets; take_safe_area(insets)) app->game->set_safe_insets(insets);
+    motion_setting::follow_system(system_prefers_reduced_motion());
     const bool going = app->game->step();
     grumkin_frame_end();
     publish_page_state(app->game->settled());
@@ -117,7 +115,7 @@ int main() {
 
     grumkin_startup_mark("grumkin-store");
     add_announcement_sink(&app->announcements);
-    motion_setting::system_prefers_reduced = grumkin_prefers_reduced_motion() != 0;
+    motion_setting::system_prefers_reduced = system_prefers_reduced_motion();
 
     window_run_options options;
     options.width = grumkin_canvas_width();

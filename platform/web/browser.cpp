@@ -105,6 +105,17 @@ EM_JS(int, grumkin_take_safe_area, (float* out), {
     return 1;
 });
 
+EM_JS(int, grumkin_prefers_reduced_motion, (), {
+    if (Module.grumkinReducedMotion === undefined) {
+        const query = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
+        Module.grumkinReducedMotion = !!(query && query.matches);
+        const changed = (e) => { Module.grumkinReducedMotion = e.matches; };
+        if (query && query.addEventListener) query.addEventListener("change", changed);
+        else if (query && query.addListener) query.addListener(changed);
+    }
+    return Module.grumkinReducedMotion ? 1 : 0;
+});
+
 std::string take_string(char* s) {
     std::unique_ptr<char, decltype(&std::free)> owned(s, &std::free);
     return s ? std::string(s) : std::string();
@@ -144,5 +155,7 @@ bool take_safe_area(safe_insets& out) {
     out = {sides[0], sides[1], sides[2], sides[3]};
     return true;
 }
+
+bool system_prefers_reduced_motion() { return grumkin_prefers_reduced_motion() != 0; }
 
 }  // namespace grumkin

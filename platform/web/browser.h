@@ -24,6 +24,10 @@ bool take_back_gesture();
 /// the browser's history past its own entry; the page says the game has closed.
 void leave_page();
 
+/// Whether the system asks for reduced motion (`prefers-reduced-motion: reduce`) now: a listener
+/// on the media query keeps the answer up to date while the page runs. Cheap enough for every frame.
+bool system_prefers_reduced_motion();
+
 /// Value of the page address's query parameter `name`, empty when absent.
 std::string page_query(std::string_view name);
 

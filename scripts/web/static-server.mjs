@@ -48,8 +48,9 @@ async function precompressed(file, stat, acceptHeader) {
 }
 
 /// Serves files under `root` on 127.0.0.1; resolves to { server, port, url(path) }.
-/// `hooks.override(pathname)` may answer a path itself with { status, body }, or a promise of it (the
-/// tests' probe cases).
+/// `hooks.override(pathname)` may answer a path itself (or through a promise) with { status, body }
+/// and an optional `type` (the tests' probe cases and rewritten files), or with { drop: true }, which
+/// closes the connection unanswered, as a network that is gone does.
 export async function serveStatic(root, port = 0, hooks = {}) {
   const base = await fs.realpath(root);
   const server = createServer(async (req, res) => {
@@ -61,9 +62,13 @@ export async function serveStatic(root, port = 0, hooks = {}) {
       return;
     }
     // It may take its time, as a slow network does.
-    const special = hooks.override && await hooks.override(pathname);
+    const special = hooks.override && (await hooks.override(pathname));
+    if (special && special.drop) {
+      req.socket.destroy();
+      return;
+    }
     if (special) {
-      res.writeHead(special.status, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-store' });
+      res.writeHead(special.status, { 'Content-Type': special.type || 'text/plain', 'Cache-Control': 'no-store' });
       res.end(special.body);
       return;
     }

@@ -12,3 +12,4 @@ node tests/web/static_server_test.mjs
 node tests/web/browser_test.mjs build-web/web build-web/browser-test
 node tests/web/safe_area_test.mjs build-web/web build-web/browser-test
 node tests/web/ads_test.mjs build-web/web build-web/ads-test
+node tests/web/page_shell_test.mjs build-web/web build-web/page-shell-test

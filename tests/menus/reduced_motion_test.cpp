@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "menus/motion_setting.h"
 #include "platform/ui/toggle.h"
 #include "scenes/shared_panels.h"
@@ -18,10 +20,11 @@ protected:
     toggle& motion_toggle() { return *platform.current().find(motion_toggle_name)->get_component<toggle>(); }
 
     /// Frames from the user's draw of seat b's first card until it lies on its slot, and game
-    /// seconds from the pass until the user's turn comes back.
-    std::pair<int, double> draw_and_pass() {
+    /// seconds from the pass until the user's turn comes back; `before_the_draw` runs on the dealt table.
+    std::pair<int, double> draw_and_pass(const std::function<void()>& before_the_draw = {}) {
         start_game_with(2, 3);
         settle();
+        if (before_the_draw) before_the_draw();
         touch(6);
         const vec3 target = *seat_layout::slot_point(0, card_state::card_location[5]);
         int frames = 1;
@@ -46,6 +49,39 @@ TEST_F(reduced_motion, glides_end_almost_at_once_and_the_games_own_waits_stay_as
     EXPECT_LE(reduced_frames, 3) << "with reduced motion it lands in a frame or two";
     EXPECT_NEAR(reduced_wait, normal_wait, 0.1);
     EXPECT_NEAR(normal_wait, 22.0, 0.1) << "the computer seats' turns keep their pace";
+}
+
+TEST_F(reduced_motion, a_change_of_the_systems_wish_applies_at_once_while_the_setting_follows_the_system) {
+    // The options panel open in the main menu when the system's wish changes, and changes back.
+    const struct {
+        int stored;
+        bool on_after_change;
+    } cases[] = {{0, true}, {7, true}, {1, true}, {2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "stored " << c.stored);
+        store.store().set(motion_setting_keys::reduced_motion, c.stored);
+        motion_setting::system_prefers_reduced = false;
+        load_menu();
+        press(menu_scene_names::options);
+        motion_setting::follow_system(true);
+        step();
+        EXPECT_EQ(card_mover::reduced_motion, c.on_after_change);
+        EXPECT_EQ(motion_toggle().isOn(), c.on_after_change) << "the toggle shows what applies";
+        motion_setting::follow_system(false);
+        step();
+        EXPECT_EQ(card_mover::reduced_motion, c.stored == 1);
+        EXPECT_EQ(motion_toggle().isOn(), c.stored == 1);
+        EXPECT_EQ(store.store().get(motion_setting_keys::reduced_motion), c.stored) << "following the system stores nothing";
+        EXPECT_FALSE(platform.log().contains("Reduced motion")) << "nor says the player switched it";
+    }
+
+    // In a game, between the deal and the user's draw: the draw's glide follows the new wish.
+    store.store().set(motion_setting_keys::reduced_motion, 0);
+    motion_setting::system_prefers_reduced = false;
+    const int reduced_frames = draw_and_pass([] { motion_setting::follow_system(true); }).first;
+    EXPECT_LE(reduced_frames, 3) << "the system asked for reduced motion mid-game: the draw lands in a frame or two";
+    const int normal_frames = draw_and_pass([] { motion_setting::follow_system(false); }).first;
+    EXPECT_GT(normal_frames, 10) << "and asked no more: the draw glides again";
 }
 
 TEST_F(reduced_motion, the_options_toggle_shows_the_stored_setting_stores_a_change_and_applies_it_at_once) {
