@@ -83,6 +83,17 @@ enum class ui_text_id {
     offline_still,
     exit_clears_run,
     announce_continued,
+    // The high-score panel's second page.
+    statistics,
+    stats_played,
+    stats_lost,
+    stats_safe_share,
+    stats_streaks,
+    stats_losses_by_seat,
+    stats_chart_caption,
+    stats_chart_empty,
+    stats_longest_bar,
+    stats_not_kept,
 };
 
 struct ui_text_entry {
