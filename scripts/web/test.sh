@@ -10,3 +10,4 @@ scripts/web/build.sh
 node build-web/grumkin_web_tests.js
 node tests/web/static_server_test.mjs
 node tests/web/browser_test.mjs build-web/web build-web/browser-test
+node tests/web/stats_test.mjs build-web/web build-web/browser-test
