@@ -37,8 +37,8 @@ std::vector<std::string> statistics_page::fill(kv_store& store) {
         sentence(ui_text_id::stats_lost, {{"lost", s.lost}}),
         sentence(ui_text_id::stats_safe_share, {{"percent", s.safe_percent()}}),
         sentence(ui_text_id::stats_streaks, {{"current", s.current_safe_streak}, {"longest", s.longest_safe_streak}}),
-        sentence(ui_text_id::stats_losses_by_seat,
-                 {{"a", s.lost_by_seat[0]}, {"b", s.lost_by_seat[1]}, {"c", s.lost_by_seat[2]}, {"d", s.lost_by_seat[3]}}),
+        sentence(ui_text_id::stats_losses_you_right, {{"a", s.lost_by_seat[0]}, {"b", s.lost_by_seat[1]}}),
+        sentence(ui_text_id::stats_losses_across_left, {{"c", s.lost_by_seat[2]}, {"d", s.lost_by_seat[3]}}),
     };
     std::string text;
     for (const std::string& line : said) text += (text.empty() ? "" : "\n") + line;

@@ -88,21 +88,23 @@ void build_menu_scene(scene& s) {
 
     // The second page: the sentences on the right, where the reader starts; the chart on the left.
     game_object& stats = ui_group(s, menu_scene_names::statistics_page, &scores, inset(panel_edge, content_top, panel_edge, content_bottom));
-    constexpr float half_page = (scores_size.x - 2 * panel_edge - 24) / 2;
+    // The sentences take the wider share, so that a seat's number stays on its line.
+    constexpr float chart_width = 320;
+    constexpr float text_width = scores_size.x - 2 * panel_edge - 20 - chart_width;
     constexpr float page_height = scores_size.y - content_top - content_bottom;
     game_object& lines = ui_arabic_label(s, statistics_lines, &stats, ui_text_id::stats_played,
-                                         pinned({1, 0}, {half_page, page_height - 56}, {0, 0}), 22);
+                                         pinned({1, 0}, {text_width, page_height - 56}, {0, 0}), ui_look::body_font);
     lines.get_component<label>()->set_vertical_alignment(vertical_align::top);
     game_object& not_kept = ui_arabic_label(s, statistics_not_kept, &stats, ui_text_id::stats_not_kept,
-                                            pinned({1, 1}, {half_page, 52}, {0, 0}), ui_look::small_font);
+                                            pinned({1, 1}, {text_width, 52}, {0, 0}), ui_look::small_font);
     not_kept.get_component<label>()->set_text_color(grumkin::statistics_page::lost_bar);
     game_object& longest = ui_arabic_label(s, statistics_longest, &stats, ui_text_id::stats_longest_bar,
-                                           pinned({0, 0}, {half_page, 26}, {0, 0}), ui_look::small_font);
+                                           pinned({0, 0}, {chart_width, 26}, {0, 0}), ui_look::small_font);
     longest.get_component<label>()->set_alignment(text_align::left);
-    game_object& chart = ui_group(s, statistics_chart, &stats, pinned({0, 0}, {half_page, page_height - 30 - 6 - 72}, {0, 30}));
+    game_object& chart = ui_group(s, statistics_chart, &stats, pinned({0, 0}, {chart_width, page_height - 30 - 12 - 72}, {0, 30}));
     chart.add_component<bar_chart>().set_axis(ui_look::text);
     game_object& caption = ui_arabic_label(s, statistics_caption, &stats, ui_text_id::stats_chart_caption,
-                                           pinned({0, 1}, {half_page, 72}, {0, 0}), ui_look::small_font);
+                                           pinned({0, 1}, {chart_width, 72}, {0, 0}), ui_look::small_font);
     stats.set_active(false);
     m.statistics = {&stats, &lines, &chart, &longest, &caption, &not_kept};
 

@@ -6,7 +6,7 @@ namespace grumkin {
 
 namespace {
 
-constexpr std::array<ui_text_entry, 84> catalogue{{
+constexpr std::array<ui_text_entry, 85> catalogue{{
     {ui_text_id::start, "start", "ابدأ اللعب"},
     {ui_text_id::options, "options", "الإعدادات"},
     {ui_text_id::music, "music", "الموسيقى"},
@@ -99,10 +99,10 @@ constexpr std::array<ui_text_entry, 84> catalogue{{
     {ui_text_id::stats_lost, "stats_lost", "خسرت منها: {lost}"},
     {ui_text_id::stats_safe_share, "stats_safe_share", "نجوت في {percent}٪ منها"},
     {ui_text_id::stats_streaks, "stats_streaks", "نجاة متتالية: الآن {current}، والأطول {longest}"},
-    {ui_text_id::stats_losses_by_seat, "stats_losses_by_seat",
-     "الخسارات: أنت {a}، الذي على يمينك {b}، المقابل {c}، الذي على يسارك {d}"},
+    {ui_text_id::stats_losses_you_right, "stats_losses_you_right", "الخسارات: أنت {a}، ومن على يمينك {b}"},
+    {ui_text_id::stats_losses_across_left, "stats_losses_across_left", "والمقابل {c}، ومن على يسارك {d}"},
     {ui_text_id::stats_chart_caption, "stats_chart_caption",
-     "آخر {count} لعبة، الأحدث على اليسار. الطول مدة اللعبة؛ الممتلئ نجوت فيه، والمفرّغ خسرت فيه"},
+     "آخر {count} لعبة بطولها، الأحدث يسارًا؛ الممتلئ نجوت فيه، والمفرّغ خسرت فيه"},
     {ui_text_id::stats_chart_empty, "stats_chart_empty", "لا ألعاب بعد"},
     {ui_text_id::stats_longest_bar, "stats_longest_bar", "{seconds} ثانية"},
     {ui_text_id::stats_not_kept, "stats_not_kept", "لا تُحفظ الإحصاءات على هذا الجهاز."},

@@ -57,13 +57,13 @@ TEST_F(statistics_panel, the_page_control_turns_to_the_numbers_and_back_saying_e
     EXPECT_EQ(arabic((std::string(names::high_score_panel) + "_title").c_str()), text(ui_text_id::statistics));
     EXPECT_EQ(arabic(names::high_score_page), text(ui_text_id::high_score)) << "the control names the page it turns to";
     const std::vector<std::string> lines = {"الألعاب: 8", "خسرت منها: 2", "نجوت في 75٪ منها", "نجاة متتالية: الآن 2، والأطول 3",
-                                            "الخسارات: أنت 2، الذي على يمينك 3، المقابل 2، الذي على يسارك 1"};
+                                            "الخسارات: أنت 2، ومن على يمينك 3", "والمقابل 2، ومن على يسارك 1"};
     std::string joined;
     for (const auto& l : lines) joined += (joined.empty() ? "" : "\n") + l;
     EXPECT_EQ(arabic(names::statistics_lines), joined);
     EXPECT_EQ(arabic(names::statistics_longest), "200 ثانية");
     EXPECT_EQ(arabic(names::statistics_caption),
-              "آخر 8 لعبة، الأحدث على اليسار. الطول مدة اللعبة؛ الممتلئ نجوت فيه، والمفرّغ خسرت فيه");
+              "آخر 8 لعبة بطولها، الأحدث يسارًا؛ الممتلئ نجوت فيه، والمفرّغ خسرت فيه");
     EXPECT_TRUE(shown(names::statistics_not_kept)) << "the fixture's store is in memory";
 
     // Each game a bar as long as its share of the longest, filled when safe, hollow when lost.

@@ -54,8 +54,8 @@ TEST_F(statistics_of_simulated_games, the_panels_numbers_are_the_simulators_per_
     const auto n = [](int v) { return std::to_string(v); };
     const std::string expected = "الألعاب: 200\nخسرت منها: " + n(lost[0]) + "\nنجوت في " + n(s.safe_percent()) +
                                  "٪ منها\nنجاة متتالية: الآن " + n(s.current_safe_streak) + "، والأطول " +
-                                 n(s.longest_safe_streak) + "\nالخسارات: أنت " + n(lost[0]) + "، الذي على يمينك " +
-                                 n(lost[1]) + "، المقابل " + n(lost[2]) + "، الذي على يسارك " + n(lost[3]);
+                                 n(s.longest_safe_streak) + "\nالخسارات: أنت " + n(lost[0]) + "، ومن على يمينك " +
+                                 n(lost[1]) + "\nوالمقابل " + n(lost[2]) + "، ومن على يسارك " + n(lost[3]);
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(s.safe_percent(), (100 * (200 - lost[0]) + 100) / 200) << "rounded to the nearest whole";
     EXPECT_FALSE(shown(menu_scene_names::statistics_not_kept)) << "a store file keeps them";
