@@ -103,8 +103,9 @@ void build_menu_scene(scene& s) {
     longest.get_component<label>()->set_alignment(text_align::left);
     game_object& chart = ui_group(s, statistics_chart, &stats, pinned({0, 0}, {chart_width, page_height - 30 - 12 - 72}, {0, 30}));
     chart.add_component<bar_chart>().set_axis(ui_look::text);
+    // A little in from the chart's ends, as a browser's font may set a line a little wider.
     game_object& caption = ui_arabic_label(s, statistics_caption, &stats, ui_text_id::stats_chart_caption,
-                                           pinned({0, 1}, {chart_width, 72}, {0, 0}), ui_look::small_font);
+                                           pinned({0, 1}, {chart_width - 16, 72}, {16, 0}), ui_look::small_font);
     stats.set_active(false);
     m.statistics = {&stats, &lines, &chart, &longest, &caption, &not_kept};
 
