@@ -54,6 +54,28 @@ void BM_store_read_missing_key(benchmark::State& state) {
 }
 BENCHMARK(BM_store_read_missing_key)->Unit(benchmark::kMicrosecond);
 
+// Reading the whole history, as a game's end (for its run) and the statistics page do, after
+// 1,000 and 10,000 games (years of play). The rows go in as one transaction, to be quick to set up.
+void BM_store_load_history(benchmark::State& state) {
+    bench_store b;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open((b.dir + "/grumkin.db").c_str(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < state.range(0); ++i) {
+            const std::string row = "INSERT INTO history (ended_at, loser, safe, seconds, run) VALUES (" +
+                                    std::to_string(1798000000 + i) + ", '" + "abcd"[i % 4] + "', " +
+                                    (i % 4 ? "1" : "0") + ", " + std::to_string(60 + i % 200) + ", 1)";
+            sqlite3_exec(db, row.c_str(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    if (b.store->load_history().size() != static_cast<std::size_t>(state.range(0))) std::abort();
+    for (auto _ : state) benchmark::DoNotOptimize(b.store->load_history());
+}
+BENCHMARK(BM_store_load_history)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 /// Another program (a second copy of the game, a backup tool) holding the store file's write lock.
 struct held_lock {
     sqlite3* db = nullptr;

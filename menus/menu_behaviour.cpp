@@ -4,10 +4,13 @@
 #include "game/play_requests.h"
 #include "game/snapshot_keeper.h"
 #include "menus/online_probe.h"
+#include "platform/announce.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/ui/label.h"
 #include "game/loss_record.h"
+#include "text/arabic_text.h"
+#include "text/ui_texts.h"
 
 namespace grumkin {
 
@@ -88,7 +91,33 @@ void MenuBehaviour::disable_pp() { show(panelpp, false); }
 void MenuBehaviour::enable_highscore() {
     if (label* l = txthighscore ? txthighscore->get_component<label>() : nullptr)
         l->set_text("Your High Score is : " + std::to_string(loss_record::read(prefs(), loss_record::highscore)) + " game without lose");
+    show_high_score_page(false);
     show(panelhighscore, true);
+}
+
+void MenuBehaviour::show_high_score_page(bool statistics_page_shown) {
+    statistics_shown_ = statistics_page_shown;
+    show(txthighscore, !statistics_page_shown);
+    show(statistics.page, statistics_page_shown);
+    const auto set_text = [](game_object* o, ui_text_id id) {
+        if (auto* t = o ? o->get_component<ArabicText>() : nullptr) t->Text = std::string(arabic_ui_text(id));
+    };
+    set_text(high_score_title, statistics_page_shown ? ui_text_id::statistics : ui_text_id::high_score);
+    // The control names the page it turns to.
+    set_text(high_score_page_control, statistics_page_shown ? ui_text_id::high_score : ui_text_id::statistics);
+}
+
+void MenuBehaviour::turn_high_score_page() {
+    if (statistics_shown_) {
+        show_high_score_page(false);
+        announce_every_time(arabic_ui_text(ui_text_id::high_score));
+        if (const label* l = txthighscore ? txthighscore->get_component<label>() : nullptr) announce_every_time(l->text());
+        return;
+    }
+    const std::vector<std::string> said = statistics.fill(prefs());
+    show_high_score_page(true);
+    announce_every_time(arabic_ui_text(ui_text_id::statistics));
+    for (const std::string& sentence : said) announce_every_time(sentence);
 }
 
 void MenuBehaviour::disable_highscore() { show(panelhighscore, false); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "menus/menu_panels.h"
+#include "menus/statistics_page.h"
 #include "platform/game_object.h"
 
 namespace grumkin {
@@ -19,6 +20,11 @@ public:
     game_object* txthighscore = nullptr;
     /// The start control: while the player waits on the probe its caption says the connection is being checked.
     game_object* start_control = nullptr;
+    /// The high-score panel's title, and the control that turns between its two pages.
+    game_object* high_score_title = nullptr;
+    game_object* high_score_page_control = nullptr;
+    /// The panel's second page.
+    statistics_page statistics;
     /// The control that continues the kept game, beside start; shown only when a kept game passes its checks.
     game_object* continue_control = nullptr;
     /// The game's name, in the continue control's row; hidden while the control shows.
@@ -45,8 +51,11 @@ public:
     void disable_options();
     void enable_pp();
     void disable_pp();
-    /// Writes the stored high score into `txthighscore`'s label and shows `panelhighscore`.
+    /// Writes the stored high score into `txthighscore`'s label and shows `panelhighscore`, on its first page.
     void enable_highscore();
+    /// The page control's handler: the other page of the high-score panel, announced.
+    void turn_high_score_page();
+    bool statistics_shown() const { return statistics_shown_; }
     void disable_highscore();
     /// Hides `panelchknet` without probing again.
     void disable_panelchknet();
@@ -61,6 +70,9 @@ private:
     /// The on-line rule of both start controls, then the game scene.
     void enter_game(start_press press);
 
+    void show_high_score_page(bool statistics);
+
+    bool statistics_shown_ = false;
     /// A start pressed while the probe was on its way, carried out when its answer comes.
     start_press waiting_press_ = start_press::none;
 };

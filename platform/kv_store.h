@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "platform/game_history.h"
 #include "platform/snapshot_store.h"
 
 namespace grumkin {
@@ -18,7 +20,7 @@ enum class store_keeping {
 };
 
 /// The device's persistent store: integers by key (settings and the loss record) and, beside them,
-/// the one kept game in progress. Every backend keeps both.
+/// the one kept game in progress and the history of ended games. Every backend keeps all three.
 class kv_store {
 public:
     kv_store() = default;
@@ -39,6 +41,13 @@ public:
     virtual bool save_snapshot(const stored_snapshot& snapshot) = 0;
     /// Forgets the kept game, durably; a failure is logged.
     virtual void delete_snapshot() = 0;
+
+    /// Adds an ended game at the end of the history; a durable store has committed it when this returns
+    /// true, or keeps it and writes it as soon as it can (a failure is logged).
+    virtual bool append_game(const played_game& game) = 0;
+    /// The history, oldest first. A row that is no game the game could have written (a damaged or
+    /// tampered file) is left out, and logged once.
+    virtual std::vector<played_game> load_history() = 0;
 
     /// Whether the writes reach the device; the menu tells the player when they do not.
     virtual store_keeping keeping() const = 0;

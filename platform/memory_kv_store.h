@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/kv_store.h"
 
@@ -25,12 +26,19 @@ public:
     }
     void delete_snapshot() override { snapshot_.reset(); }
 
+    bool append_game(const played_game& game) override {
+        history_.push_back(game);
+        return true;
+    }
+    std::vector<played_game> load_history() override { return history_; }
+
     store_keeping keeping() const override { return keeping_; }
 
 private:
     store_keeping keeping_;
     std::map<std::string, int, std::less<>> values_;
     std::optional<stored_snapshot> snapshot_;
+    std::vector<played_game> history_;
 };
 
 }  // namespace grumkin

@@ -9,6 +9,7 @@
 #include "platform/prefs.h"
 #include "platform/ui/label.h"
 #include "game/loss_record.h"
+#include "game/play_history.h"
 
 namespace grumkin {
 
@@ -57,6 +58,8 @@ void audioscript::start() {
 }
 
 void audioscript::update() {
+    const engine& e = engine::get();
+    if (!card_state::game_ended && e.time_scale() > 0.0f) seconds_of_play_ += e.unscaled_delta_time();
     if (play_card_sound) {
         play_card_sound = false;
         play(cardSource);
@@ -87,6 +90,8 @@ void audioscript::enable_highscore() {
     // letting it be played again and counted twice.
     snapshot_keeper::forget_saved_game();
     kv_store& store = prefs();
+    // As "savegame" is read: anything but 0 is a run under way (read quietly: the start has logged it).
+    const bool run_was_going = store.get(loss_record::savegame) != 0;
     store.set(loss_record::savegame, 1);
     for (int seat = 0; seat < 4; ++seat) {
         if (loser_is != loss_record::seats[seat]) continue;
@@ -94,6 +99,7 @@ void audioscript::enable_highscore() {
         const int count = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
         store.set(loss_record::lost[seat], count);
         set_text(score_label(seat), std::to_string(count));
+        play_history::add_ended_game(store, seat, seconds_of_play_, run_was_going);
         return;
     }
     engine::get().log("error in  loser_is" + loser_is);

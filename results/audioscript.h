@@ -39,7 +39,8 @@ public:
     audio_source* losesource = nullptr;
     audio_source* winsource = nullptr;
 
-    /// Opens the result panel, plays the win or loss sound and counts the loss of `loser_is`.
+    /// Opens the result panel, plays the win or loss sound, counts the loss of `loser_is` and adds the
+    /// game to the history.
     void enable_highscore();
     /// Starts the next game: the card table reset, the panel hidden, the game scene loaded again.
     void disable_highscore();
@@ -49,6 +50,10 @@ public:
 
 private:
     game_object* score_label(int seat) const;
+
+    /// Real seconds of this game's play so far: frames with the game's clock running (a pause or an
+    /// ad's panel stops it), until the end. A game continued after a kill counts from its continuation.
+    double seconds_of_play_ = 0.0;
 };
 
 }  // namespace grumkin

@@ -4,6 +4,7 @@
 
 #include "menus/menu_behaviour.h"
 #include "platform/ads.h"
+#include "platform/ui/bar_chart.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "scenes/shared_panels.h"
@@ -71,12 +72,45 @@ void build_menu_scene(scene& s) {
     m.toggleobj2 = s.find(sound_toggle);
     m.panelhowtoplay = &build_how_to_play_panel(s, how_to_play_panel, [&m] { m.disable_howtoplay(); });
 
-    game_object& scores = ui_panel(s, high_score_panel, nullptr, centered({600, 240}));
+    // Room for the second page, the statistics with their chart, within the 800x480 layout.
+    constexpr vec2 scores_size{760, 436};
+    game_object& scores = ui_panel(s, high_score_panel, nullptr, centered(scores_size));
     add_panel_title(s, scores, ui_text_id::high_score);
-    game_object& line = ui_plain_label(
-        s, high_score_text, &scores, "",
-        inset(panel_edge, panel_edge + panel_title_height + 8, panel_edge, panel_edge + ui_look::button_size.y + 8), 22);
-    ui_button(s, close_high_score, &scores, ui_text_id::close, panel_bottom(ui_look::button_size), [&m] { m.disable_highscore(); });
+    constexpr float content_top = panel_edge + panel_title_height + 8;
+    constexpr float content_bottom = panel_edge + ui_look::button_size.y + 8;
+    game_object& line = ui_plain_label(s, high_score_text, &scores, "",
+                                       inset(panel_edge, content_top, panel_edge, content_bottom), 22);
+    // Two controls side by side: close where a right-to-left reader starts, the page control beside it.
+    constexpr vec2 half{300, ui_look::button_size.y};
+    ui_button(s, close_high_score, &scores, ui_text_id::close, pinned({0.5f, 1}, half, {170, -panel_edge}),
+              [&m] { m.disable_highscore(); });
+    m.high_score_page_control = &ui_button(s, high_score_page, &scores, ui_text_id::statistics,
+                                           pinned({0.5f, 1}, half, {-170, -panel_edge}), [&m] { m.turn_high_score_page(); });
+    m.high_score_title = s.find((std::string(high_score_panel) + "_title").c_str());
+
+    // The second page: the sentences on the right, where the reader starts; the chart on the left.
+    game_object& stats = ui_group(s, menu_scene_names::statistics_page, &scores, inset(panel_edge, content_top, panel_edge, content_bottom));
+    // The sentences take the wider share, so that a seat's number stays on its line.
+    constexpr float chart_width = 320;
+    constexpr float text_width = scores_size.x - 2 * panel_edge - 20 - chart_width;
+    constexpr float page_height = scores_size.y - content_top - content_bottom;
+    game_object& lines = ui_arabic_label(s, statistics_lines, &stats, ui_text_id::stats_played,
+                                         pinned({1, 0}, {text_width, page_height - 56}, {0, 0}), ui_look::body_font);
+    lines.get_component<label>()->set_vertical_alignment(vertical_align::top);
+    game_object& not_kept = ui_arabic_label(s, statistics_not_kept, &stats, ui_text_id::stats_not_kept,
+                                            pinned({1, 1}, {text_width, 52}, {0, 0}), ui_look::small_font);
+    not_kept.get_component<label>()->set_text_color(grumkin::statistics_page::lost_bar);
+    game_object& longest = ui_arabic_label(s, statistics_longest, &stats, ui_text_id::stats_longest_bar,
+                                           pinned({0, 0}, {chart_width, 26}, {0, 0}), ui_look::small_font);
+    longest.get_component<label>()->set_alignment(text_align::left);
+    game_object& chart = ui_group(s, statistics_chart, &stats, pinned({0, 0}, {chart_width, page_height - 30 - 12 - 72}, {0, 30}));
+    chart.add_component<bar_chart>().set_axis(ui_look::text);
+    // A little in from the chart's ends, as a browser's font may set a line a little wider.
+    game_object& caption = ui_arabic_label(s, statistics_caption, &stats, ui_text_id::stats_chart_caption,
+                                           pinned({0, 1}, {chart_width - 16, 72}, {16, 0}), ui_look::small_font);
+    stats.set_active(false);
+    m.statistics = {&stats, &lines, &chart, &longest, &caption, &not_kept};
+
     scores.set_active(false);
     m.panelhighscore = &scores;
     m.txthighscore = &line;

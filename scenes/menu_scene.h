@@ -39,6 +39,14 @@ inline constexpr const char* close_how_to_play = "close_howtoplay";
 inline constexpr const char* high_score_panel = "panelhighscore";
 inline constexpr const char* high_score_text = "txthighscore";
 inline constexpr const char* close_high_score = "close_highscore";
+/// The control between the high-score panel's two pages, and the second page's objects.
+inline constexpr const char* high_score_page = "highscore_page";
+inline constexpr const char* statistics_page = "statistics";
+inline constexpr const char* statistics_lines = "txtstatistics";
+inline constexpr const char* statistics_chart = "statistics_chart";
+inline constexpr const char* statistics_longest = "txtstatistics_longest";
+inline constexpr const char* statistics_caption = "txtstatistics_chart";
+inline constexpr const char* statistics_not_kept = "txtstatistics_not_kept";
 
 inline constexpr const char* info_panel = "panelpp";
 inline constexpr const char* info_text = "txtabout";

@@ -47,9 +47,11 @@ bool all_dealt() {
 autoplay_bot::autoplay_bot(std::uint64_t seed, int games, bool tour) : bot_(seed), games_(games), tour_(tour) {
     if (!tour) return;
     using namespace menu_scene_names;
-    menu_tour_ = {{options, "menu_options"}, {close_options, ""},         {how_to_play, "menu_howtoplay"},
-                  {close_how_to_play, ""},   {high_score, "menu_highscore"}, {close_high_score, ""},
-                  {about, "menu_about"},     {close_info, ""}};
+    menu_tour_ = {{options, "menu_options"},         {close_options, ""},
+                  {how_to_play, "menu_howtoplay"},       {close_how_to_play, ""},
+                  {high_score, "menu_highscore"},        {high_score_page, "menu_statistics"},
+                  {close_high_score, ""},                {about, "menu_about"},
+                  {close_info, ""}};
     using namespace game_scene_names;
     pause_tour_ = {{pause_control, "pause"},     {game_scene_names::options, "pause_options"},
                    {game_scene_names::close_options, ""}, {game_scene_names::how_to_play, "pause_howtoplay"},

@@ -7,6 +7,7 @@
 
 #include "game/snapshot_keeper.h"
 #include "platform/engine.h"
+#include "platform/prefs.h"
 #include "platform/random.h"
 #include "results/audioscript.h"
 #include "scenes/game_scene.h"
@@ -60,6 +61,7 @@ private:
     double now() const { return clock_before_ + e_.time(); }
     std::uint64_t frames_to_next_kill();
     void violation(game_under_way& g, const std::string& what);
+    std::string history_difference() const;
     std::string start_from_menu(bool kept);
 
     void play(game_under_way& g);
@@ -93,6 +95,8 @@ private:
     bool just_passed_ = false;
     int losses_of_left_runs_ = 0;
     int losses_before_ = -1;
+    /// Games in the store's history before the run: each game of the run adds one, lost by its loser.
+    std::size_t history_before_ = 0;
     std::string why_refused_;
 };
 
@@ -134,6 +138,20 @@ std::uint64_t simulation_run::frames_to_next_kill() {
     return options_.kill_every > 0 ? static_cast<std::uint64_t>(kill_draws_.range(1, 2 * options_.kill_every - 1)) : 0;
 }
 
+/// The games the run added to the store's history against those it played, by loser; empty when they agree.
+std::string simulation_run::history_difference() const {
+    const std::vector<played_game> history = prefs().load_history();
+    std::array<int, 4> added{};
+    for (std::size_t i = history_before_; i < history.size(); ++i)
+        if (history[i].loser >= 0 && history[i].loser < 4) ++added[static_cast<std::size_t>(history[i].loser)];
+    if (added == result_.lost) return {};
+    const auto seats = [](const std::array<int, 4>& n) {
+        return std::to_string(n[0]) + "/" + std::to_string(n[1]) + "/" + std::to_string(n[2]) + "/" + std::to_string(n[3]);
+    };
+    return "the history gained games lost " + seats(added) + " by a/b/c/d, the run's games were lost " +
+           seats(result_.lost);
+}
+
 void simulation_run::violation(game_under_way& g, const std::string& what) {
     if (!g.seen.insert(what).second) return;
     ++result_.violations;
@@ -158,6 +176,7 @@ std::string simulation_run::start_from_menu(bool kept) {
 
 simulation_result simulation_run::run() {
     const auto wall_start = std::chrono::steady_clock::now();
+    history_before_ = prefs().load_history().size();
     std::optional<table_snapshot> kept_at_start = restart_check::kept_table(why_refused_);
     if (const std::string wrong = start_from_menu(kept_at_start.has_value()); !wrong.empty()) {
         ++result_.violations;
@@ -196,6 +215,10 @@ simulation_result simulation_run::run() {
         recorded != result_.games) {
         ++result_.violations;
         report_(std::to_string(recorded) + " losses recorded in the store for " + std::to_string(result_.games) + " games");
+    }
+    if (const std::string wrong = history_difference(); !wrong.empty()) {
+        ++result_.violations;
+        report_(wrong);
     }
     result_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     result_.probes_served = probe_->served();

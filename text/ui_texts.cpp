@@ -119,6 +119,18 @@ constexpr auto catalogue = std::to_array<ui_text_entry>({
     {ui_text_id::page_reload, "page_reload", "أعد تحميل الصفحة لتلعب من جديد."},
     {ui_text_id::page_canvas_label, "page_canvas_label",
      "لعبة الورق Grumkin. الأسهم للتنقل، ومفتاح Tab للانتقال بين الصفوف، ومفتاح Enter للعب، ومفتاح Escape للإيقاف المؤقت."},
+    {ui_text_id::statistics, "statistics", "الإحصاءات"},
+    {ui_text_id::stats_played, "stats_played", "الألعاب: {played}"},
+    {ui_text_id::stats_lost, "stats_lost", "خسرت منها: {lost}"},
+    {ui_text_id::stats_safe_share, "stats_safe_share", "نجوت في {percent}٪ منها"},
+    {ui_text_id::stats_streaks, "stats_streaks", "نجاة متتالية: الآن {current}، والأطول {longest}"},
+    {ui_text_id::stats_losses_you_right, "stats_losses_you_right", "الخسارات: أنت {a}، ومن على يمينك {b}"},
+    {ui_text_id::stats_losses_across_left, "stats_losses_across_left", "والمقابل {c}، ومن على يسارك {d}"},
+    {ui_text_id::stats_chart_caption, "stats_chart_caption",
+     "آخر {count} لعبة بطولها، الأحدث يسارًا؛ الممتلئ نجوت فيه، والمفرّغ خسرت فيه"},
+    {ui_text_id::stats_chart_empty, "stats_chart_empty", "لا ألعاب بعد"},
+    {ui_text_id::stats_longest_bar, "stats_longest_bar", "{seconds} ثانية"},
+    {ui_text_id::stats_not_kept, "stats_not_kept", "لا تُحفظ الإحصاءات على هذا الجهاز."},
 });
 
 constexpr bool in_id_order() {

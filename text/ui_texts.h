@@ -105,6 +105,18 @@ enum class ui_text_id {
     page_closed,
     page_reload,
     page_canvas_label,
+    // The high-score panel's second page.
+    statistics,
+    stats_played,
+    stats_lost,
+    stats_safe_share,
+    stats_streaks,
+    stats_losses_you_right,
+    stats_losses_across_left,
+    stats_chart_caption,
+    stats_chart_empty,
+    stats_longest_bar,
+    stats_not_kept,
 };
 
 struct ui_text_entry {

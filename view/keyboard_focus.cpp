@@ -28,12 +28,19 @@ bool inside(const game_object* o, const game_object* root) {
     return false;
 }
 
-/// The panel on top: the last shown object without a parent that takes touches and is not a
-/// control itself (the main menu's panel, a menu's options, the pause panel, the result panel).
+/// The panel on top: the last shown object without a parent that takes touches, is not a control
+/// itself and holds a shown control (the main menu's panel, a menu's options, the pause panel, the
+/// result panel). A notice beside the menu (the record not kept) holds none and takes nothing away.
 const game_object* top_panel(const std::vector<game_object*>& shown) {
     const game_object* top = nullptr;
-    for (const game_object* o : shown)
-        if (!o->parent() && o->has_collider() && o->get_component<rect_transform>() && !o->get_component<control>()) top = o;
+    for (const game_object* o : shown) {
+        if (o->parent() || !o->has_collider() || !o->get_component<rect_transform>() || o->get_component<control>()) continue;
+        for (const game_object* c : shown)
+            if (c != o && c->get_component<control>() && inside(c, o)) {
+                top = o;
+                break;
+            }
+    }
     return top;
 }
 

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "platform/ui/bar_chart.h"
 #include "platform/ui/control.h"
 #include "platform/ui/draw_order.h"
 #include "platform/ui/image.h"
@@ -77,6 +78,7 @@ std::uint64_t scene_painter::picture_signature(const scene* s, vec2 screen) cons
         }
         if (const auto* c = o->get_component<control>()) h.add(c->pressed());
         if (const auto* t = o->get_component<toggle>()) h.add(t->isOn());
+        if (const auto* c = o->get_component<bar_chart>()) h.add(c->version());
         if (const auto* l = o->get_component<label>()) {
             h.add(l->enabled());
             h.add(l->text_color());

@@ -15,6 +15,7 @@
 
 namespace grumkin {
 
+class bar_chart;
 class camera;
 class game_object;
 class label;
@@ -96,6 +97,8 @@ private:
     void draw_ui(const scene& s, vec2 screen, float scale);
     void draw_ui_object(const scene& s, const game_object& o, vec2 screen, float scale);
     void draw_label(const label& l, const struct rect& area, float scale);
+    /// A chart's base line and bars, each bar a shape picture of its size and look.
+    void draw_bar_chart(const bar_chart& chart, const struct rect& area, float scale);
     /// The picture of a card `card_pixels` wide (rounded to a size step), made on first use; a card
     /// not `at_rest` may borrow one of a nearby size instead.
     const card_entry& card_picture(int number, int card_pixels, bool at_rest);

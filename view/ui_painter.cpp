@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/picking.h"
+#include "platform/ui/bar_chart.h"
 #include "platform/ui/control.h"
 #include "platform/ui/draw_order.h"
 #include "platform/ui/image.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr color toggle_on{46, 110, 62, 255};
 constexpr color toggle_off{255, 255, 255, 255};
 constexpr color toggle_edge{90, 90, 90, 255};
+constexpr color hollow_inside{255, 255, 255, 255};
 
 color darker(color c, float k) {
     return {static_cast<std::uint8_t>(c.r * k), static_cast<std::uint8_t>(c.g * k), static_cast<std::uint8_t>(c.b * k), c.a};
@@ -129,6 +131,40 @@ void scene_painter::draw_label(const label& l, const rect& area, float scale) {
     out_.draw_texture(entry->id, {std::round(x), std::round(y), w, h}, l.text_color());
 }
 
+void scene_painter::draw_bar_chart(const bar_chart& chart, const rect& area, float scale) {
+    // Whole pixels throughout, so that every bar of one height is one picture and edges stay sharp.
+    const float x0 = std::round(area.x * scale), y0 = std::round(area.y * scale);
+    const float w = std::round(area.w * scale), h = std::round(area.h * scale);
+    const float base = std::max(1.0f, std::round(2.0f * scale));
+    if (w < 1.0f || h <= base) return;
+    out_.fill_rect({x0, y0 + h - base, w, base}, chart.axis());
+    const float slot = w / static_cast<float>(chart.slots());
+    const int bar_w = std::max(1, static_cast<int>(std::floor(slot * 0.7f)));
+    const float room = h - base;
+    const float radius = std::min(3.0f * scale, bar_w * 0.5f);
+    const float edge_width = std::max(1.5f, 2.0f * scale);
+    for (std::size_t i = 0; i < chart.bars().size(); ++i) {
+        const bar_chart::bar& b = chart.bars()[i];
+        const float place = chart.right_to_left() ? static_cast<float>(chart.slots() - 1 - static_cast<int>(i))
+                                                  : static_cast<float>(i);
+        const float x = std::round(x0 + place * slot + (slot - static_cast<float>(bar_w)) * 0.5f);
+        // A bar of no length still shows, as a sliver as high as the base line.
+        const int bar_h = std::max(static_cast<int>(base), static_cast<int>(std::lround(std::clamp(b.share, 0.0f, 1.0f) * room)));
+        const float y = y0 + room - static_cast<float>(bar_h);
+        const texture_entry& e = shape(bar_w, bar_h, b.fill, true, false, b.fill, radius);
+        out_.draw_texture(e.id, {x, y, static_cast<float>(bar_w), static_cast<float>(bar_h)});
+        // A hollow bar: a pale inside within an edge of the bar's colour, where the bar is tall and
+        // wide enough to have one.
+        const int edge = static_cast<int>(std::lround(edge_width));
+        if (b.hollow && bar_w > 2 * edge && bar_h > 2 * edge) {
+            const texture_entry& inside = shape(bar_w - 2 * edge, bar_h - 2 * edge, hollow_inside, true, false, b.fill,
+                                                std::max(0.0f, radius - static_cast<float>(edge)));
+            out_.draw_texture(inside.id, {x + static_cast<float>(edge), y + static_cast<float>(edge),
+                                          static_cast<float>(bar_w - 2 * edge), static_cast<float>(bar_h - 2 * edge)});
+        }
+    }
+}
+
 void scene_painter::draw_ui(const scene& s, vec2 screen, float scale) {
     const game_object* dim = dimming_panel(s);
     // Controls above the panels that come before the dimming panel are drawn last, over its dim.
@@ -205,6 +241,7 @@ void scene_painter::draw_ui_object(const scene& s, const game_object& object, ve
                                   colors::white);
             }
         }
+        if (const auto* chart = o->get_component<bar_chart>()) draw_bar_chart(*chart, area, scale);
         if (const auto* l = o->get_component<label>()) draw_label(*l, caption, scale);
     }
 }

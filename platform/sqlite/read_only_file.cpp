@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/sqlite/history_table.h"
+
 namespace grumkin {
 
 namespace fs = std::filesystem;
@@ -56,7 +58,7 @@ found_record read_store_file(const std::string& path) {
     if (!out.error.empty() && out.keys.empty() &&
         (!there(path + "-wal") || fs::file_size(path + "-wal", ec) == 0)) {
         found_record again = read_with(path, true);
-        if (again.error.empty() || !again.keys.empty()) out = std::move(again);
+        if (again.error.empty() || !again.keys.empty() || !again.history.empty()) out = std::move(again);
     }
     return out;
 }
@@ -101,6 +103,7 @@ found_record read_with(const std::string& path, bool immutable) {
                                            std::string(body, static_cast<std::size_t>(sqlite3_column_bytes(st, 1)))};
     }
     sqlite3_finalize(st);
+    if (db) out.history = history_table::read_rows(db, out.history_error);
     sqlite3_close(db);
     companions.remove_made();
     return out;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/game_history.h"
 #include "platform/snapshot_store.h"
 
 namespace grumkin {
@@ -23,11 +24,14 @@ struct found_key {
 struct found_record {
     std::vector<found_key> keys;
     std::optional<stored_snapshot> snapshot;
+    /// The history's rows as found, and why the rest of them could not be read (empty when all were).
+    std::vector<history_row> history;
+    std::string history_error;
     /// Why the rest could not be read; empty when everything was.
     std::string error;
 };
 
-/// Reads the key rows and the kept game of the database at `path` over a read-only connection, as far as
+/// Reads the key rows, the kept game and the history rows of the database at `path` over a read-only connection, as far as
 /// they can be read. No empty -wal or -shm file that the connection makes is left behind.
 found_record read_store_file(const std::string& path);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/sqlite/history_table.h"
 #include "platform/sqlite/read_only_file.h"
 #include "platform/sqlite/store_schema.h"
 #include "platform/store_keys.h"
@@ -144,7 +145,9 @@ sqlite_kv_store::open_result sqlite_kv_store::open(const std::string& path) {
                                  "ON CONFLICT (id) DO UPDATE SET version = excluded.version, body = excluded.body",
                                  -1, SQLITE_PREPARE_PERSISTENT, &s->save_snapshot_, nullptr)) != SQLITE_OK ||
         (rc = sqlite3_prepare_v3(s->db_, "DELETE FROM snapshot", -1, SQLITE_PREPARE_PERSISTENT,
-                                 &s->delete_snapshot_, nullptr)) != SQLITE_OK) {
+                                 &s->delete_snapshot_, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v3(s->db_, history_table::insert_sql, -1, SQLITE_PREPARE_PERSISTENT, &s->append_game_,
+                                 nullptr)) != SQLITE_OK) {
         r.why = classify(rc, path);
         r.reason = s->error_text();
         return r;
@@ -168,6 +171,7 @@ sqlite_kv_store::~sqlite_kv_store() {
     sqlite3_finalize(select_snapshot_);
     sqlite3_finalize(save_snapshot_);
     sqlite3_finalize(delete_snapshot_);
+    sqlite3_finalize(append_game_);
     sqlite3_close(db_);
 }
 
@@ -257,6 +261,8 @@ void sqlite_kv_store::retry_waiting() {
         for (const auto& [key, value] : waiting_)
             if ((rc = write_key(key, value)) != SQLITE_OK) break;
         if (rc == SQLITE_OK && waiting_snapshot_) rc = write_snapshot(*waiting_snapshot_);
+        for (const played_game& g : waiting_games_)
+            if (rc == SQLITE_OK) rc = history_table::insert(append_game_, g);
         if (rc == SQLITE_OK) rc = store_schema::exec(db_, "COMMIT");
         if (rc != SQLITE_OK) store_schema::exec(db_, "ROLLBACK");
     }
@@ -270,9 +276,11 @@ void sqlite_kv_store::retry_waiting() {
         keep_in_memory(std::to_string(n) + " kept writes", rc, error_text());
         for (auto& [key, value] : waiting_) unsaved_.insert_or_assign(key, value);
         if (waiting_snapshot_) snapshot_dropped_ = true;
+        unsaved_games_.insert(unsaved_games_.end(), waiting_games_.begin(), waiting_games_.end());
     }
     waiting_.clear();
     waiting_snapshot_.reset();
+    waiting_games_.clear();
     stop_waiting();
 }
 
@@ -357,6 +365,39 @@ void sqlite_kv_store::delete_snapshot() {
     }
     engine::get().log("store: cannot delete the game in progress from " + path_ + " (" + error_text() + ")");
     snapshot_dropped_ = true;
+}
+
+bool sqlite_kv_store::append_game(const played_game& game) {
+    if (pump_ != 0) {
+        waiting_games_.push_back(game);
+        return false;
+    }
+    const int rc = history_table::insert(append_game_, game);
+    if (rc == SQLITE_OK) return true;
+    if (locked(rc)) {
+        waiting_games_.push_back(game);
+        start_waiting();
+        return false;
+    }
+    keep_in_memory("an ended game", rc, error_text());
+    unsaved_games_.push_back(game);
+    return false;
+}
+
+std::vector<played_game> sqlite_kv_store::load_history() {
+    std::string error, dropped;
+    std::vector<played_game> games = history_table::take_games(history_table::read_rows(db_, error), dropped);
+    if (!error.empty()) {
+        dropped += std::string(dropped.empty() ? "" : "; ") + "the rest cannot be read (" + error + ")";
+    }
+    if (dropped != dropped_logged_) {
+        dropped_logged_ = dropped;
+        if (!dropped.empty()) engine::get().log("store: history rows of " + path_ + " left out: " + dropped);
+    }
+    // Games written later than those in the file, in the order they ended.
+    games.insert(games.end(), unsaved_games_.begin(), unsaved_games_.end());
+    games.insert(games.end(), waiting_games_.begin(), waiting_games_.end());
+    return games;
 }
 
 }  // namespace grumkin

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/kv_store.h"
 
@@ -16,7 +17,8 @@ namespace grumkin {
 
 /// The store in one SQLite database file. Every `set` and every snapshot write is its own transaction,
 /// committed through the write-ahead log with a full sync, so it survives a crash or a kill right after.
-/// The integer keys and the kept game in progress are two tables of the same file.
+/// The integer keys, the kept game in progress and the history of ended games are three tables of the
+/// same file.
 ///
 /// No frame waits on another program's lock for more than `busy_wait_ms`: a write that finds the file
 /// locked is kept in memory (and read back from there), and a frame pump writes everything kept in one
@@ -56,11 +58,17 @@ public:
     bool save_snapshot(const stored_snapshot& snapshot) override;
     void delete_snapshot() override;
 
+    /// A game that cannot be written for good (not a lock) is kept in memory, read back with the rest.
+    bool append_game(const played_game& game) override;
+    std::vector<played_game> load_history() override;
+
     store_keeping keeping() const override { return keeping_; }
 
     const std::string& path() const { return path_; }
     /// Writes kept in memory while the file is locked, not yet in the file.
-    std::size_t waiting_writes() const { return waiting_.size() + (waiting_snapshot_ ? 1 : 0); }
+    std::size_t waiting_writes() const {
+        return waiting_.size() + (waiting_snapshot_ ? 1 : 0) + waiting_games_.size();
+    }
     /// Tries once, without waiting, to write what the lock kept back; the frame pump calls it.
     void retry_waiting();
 
@@ -80,6 +88,7 @@ private:
     sqlite3_stmt* select_snapshot_ = nullptr;
     sqlite3_stmt* save_snapshot_ = nullptr;
     sqlite3_stmt* delete_snapshot_ = nullptr;
+    sqlite3_stmt* append_game_ = nullptr;
     store_keeping keeping_ = store_keeping::kept;
     /// A write or delete of the kept game failed: whatever the file still holds is not to be continued.
     bool snapshot_dropped_ = false;
@@ -88,6 +97,11 @@ private:
     /// Writes held back by a lock, in the file once the lock is gone; the kept game's as save or delete.
     std::map<std::string, int, std::less<>> waiting_;
     std::optional<std::optional<stored_snapshot>> waiting_snapshot_;
+    /// Games held back by a lock, and games that could not be written for good, in the order they ended.
+    std::vector<played_game> waiting_games_;
+    std::vector<played_game> unsaved_games_;
+    /// The rows left out of the history as last logged, so that each reading does not log them again.
+    std::string dropped_logged_;
     std::uint64_t pump_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/memory_kv_store.h"
+#include "platform/sqlite/history_table.h"
 #include "platform/sqlite/read_only_file.h"
 #include "platform/sqlite/sqlite_kv_store.h"
 #include "platform/store_keys.h"
@@ -14,6 +15,19 @@ namespace grumkin {
 namespace fs = std::filesystem;
 
 namespace {
+
+/// Copies the games among `found`'s history rows into `to`; what the log says of them ("; history: ...").
+std::string copy_history(const found_record& found, kv_store& to) {
+    std::string dropped;
+    const std::vector<played_game> games = history_table::take_games(found.history, dropped);
+    for (const played_game& g : games) to.append_game(g);
+    if (found.history.empty() && found.history_error.empty()) return {};
+    std::string line = "; history: kept " + std::to_string(games.size()) +
+                       (games.size() == 1 ? " game" : " games") + "; dropped " +
+                       (dropped.empty() ? "none" : dropped);
+    if (!found.history_error.empty()) line += "; the rest cannot be read (" + found.history_error + ")";
+    return line;
+}
 
 // A database left with its old log beside it would have that log replayed into the fresh file.
 constexpr const char* companions[] = {"-wal", "-shm", "-journal"};
@@ -51,14 +65,17 @@ std::unique_ptr<kv_store> read_only_copy(const std::string& file, const std::str
         ++read;
     }
     if (found.snapshot) copy->save_snapshot(*found.snapshot);
+    const std::string history = copy_history(found, *copy);
     engine::get().log("store: " + file + " cannot be written (" + why + "); its record is shown (" +
                       std::to_string(read) + " keys" + (found.snapshot ? " and a game in progress" : "") +
-                      ") and nothing is saved" + (found.error.empty() ? "" : " (the rest cannot be read: " + found.error + ")"));
+                      ") and nothing is saved" + (found.error.empty() ? "" : " (the rest cannot be read: " + found.error + ")") +
+                      history);
     return copy;
 }
 
 /// Copies every key of the game that can still be read from the damaged file, now at `aside`, into
-/// `fresh`, within the range a game gives it; one log line names what was kept and what was dropped.
+/// `fresh`, within the range a game gives it, and every history row that is a game; one log line names
+/// what was kept and what was dropped.
 void salvage(const std::string& aside, kv_store& fresh) {
     const found_record found = read_store_file(aside);
     std::string kept, dropped;
@@ -80,7 +97,7 @@ void salvage(const std::string& aside, kv_store& fresh) {
     std::string line = "store: salvaged from " + aside + ": kept " + (kept.empty() ? "none" : kept) + "; dropped " +
                        (dropped.empty() ? "none" : dropped);
     if (!found.error.empty()) line += "; the rest cannot be read (" + found.error + ")";
-    engine::get().log(line);
+    engine::get().log(line + copy_history(found, fresh));
 }
 
 }  // namespace

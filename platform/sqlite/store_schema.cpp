@@ -10,14 +10,21 @@ namespace {
 
 // Marks the file as ours, so a foreign database in our place is not mistaken for an empty store.
 constexpr int application_id = 0x47524B4E;  // "GRKN"
-// Version 1 held the integer keys only; version 2 adds the kept game in progress beside them.
-constexpr int schema_version = 2;
+// Version 1 held the integer keys only; version 2 adds the kept game in progress beside them, and
+// version 3 the history of ended games.
+constexpr int schema_version = 3;
 constexpr const char* create_table =
     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID";
 // At most one row: the game in progress.
 constexpr const char* create_snapshot_table =
     "CREATE TABLE snapshot (id INTEGER PRIMARY KEY NOT NULL CHECK (id = 1), version INTEGER NOT NULL, "
     "body TEXT NOT NULL) STRICT";
+// One row per ended game, in the order they ended. The checks hold what the game writes; a row that
+// slips past them (checks switched off by another program) is still read row by row and left out.
+constexpr const char* create_history_table =
+    "CREATE TABLE history (id INTEGER PRIMARY KEY NOT NULL, ended_at INTEGER NOT NULL CHECK (ended_at >= 0), "
+    "loser TEXT NOT NULL CHECK (loser IN ('a', 'b', 'c', 'd')), safe INTEGER NOT NULL CHECK (safe = (loser <> 'a')), "
+    "seconds INTEGER NOT NULL CHECK (seconds BETWEEN 0 AND 86400), run INTEGER NOT NULL CHECK (run >= 1)) STRICT";
 
 
 }  // namespace
@@ -57,7 +64,9 @@ const std::vector<std::pair<std::string, std::string>>& tables_of(int version) {
     static const std::vector<std::pair<std::string, std::string>> v1 = {{"kv", create_table}};
     static const std::vector<std::pair<std::string, std::string>> v2 = {{"kv", create_table},
                                                                         {"snapshot", create_snapshot_table}};
-    return version == 1 ? v1 : v2;
+    static const std::vector<std::pair<std::string, std::string>> v3 = {
+        {"kv", create_table}, {"snapshot", create_snapshot_table}, {"history", create_history_table}};
+    return version == 1 ? v1 : version == 2 ? v2 : v3;
 }
 
 /// The columns of `table`, in order.
@@ -124,16 +133,19 @@ int check(sqlite3* db, state& found, std::string& mismatch) {
         mismatch = "not a Grumkin store: application id " + app;
         return SQLITE_OK;
     }
-    if (version == "1")
+    int number = 0;
+    if (version == "1" || version == "2") {
         found = state::older;
-    else if (version == std::to_string(schema_version))
+        number = version[0] - '0';
+    } else if (version == std::to_string(schema_version)) {
         found = state::current;
-    else {
-        mismatch = "store of schema version " + version + " (this game reads 1 and " +
+        number = schema_version;
+    } else {
+        mismatch = "store of schema version " + version + " (this game reads 1 to " +
                    std::to_string(schema_version) + ")";
         return SQLITE_OK;
     }
-    mismatch = schema_difference(db, objects, tables_of(found == state::older ? 1 : schema_version));
+    mismatch = schema_difference(db, objects, tables_of(number));
     return SQLITE_OK;
 }
 
@@ -149,8 +161,22 @@ int create(sqlite3* db, std::string& mismatch) {
     }
     const std::string stamp = "PRAGMA application_id = " + std::to_string(application_id) +
                               "; PRAGMA user_version = " + std::to_string(schema_version);
-    if ((found == state::empty && (rc = exec(db, create_table)) != SQLITE_OK) ||
-        (rc = exec(db, create_snapshot_table)) != SQLITE_OK || (rc = exec(db, stamp.c_str())) != SQLITE_OK) {
+    // The tables of the current layout that the file lacks: all of them when empty, else those that
+    // the older layout did not have.
+    std::vector<std::vector<std::string>> names;
+    if ((rc = query(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", names)) != SQLITE_OK) {
+        exec(db, "ROLLBACK");
+        return rc;
+    }
+    for (const auto& [table, sql] : tables_of(schema_version)) {
+        bool there = false;
+        for (const auto& n : names) there = there || (!n.empty() && n[0] == table);
+        if (!there && (rc = exec(db, sql.c_str())) != SQLITE_OK) {
+            exec(db, "ROLLBACK");
+            return rc;
+        }
+    }
+    if ((rc = exec(db, stamp.c_str())) != SQLITE_OK) {
         exec(db, "ROLLBACK");
         return rc;
     }

@@ -116,6 +116,11 @@ bool idb_synced_store::save_snapshot(const stored_snapshot& snapshot) {
     return sync() && written;
 }
 
+bool idb_synced_store::append_game(const played_game& game) {
+    const bool written = inner_->append_game(game);
+    return sync() && written;
+}
+
 void idb_synced_store::delete_snapshot() {
     inner_->delete_snapshot();
     sync();

@@ -22,7 +22,7 @@ bool mount_browser_dir(const std::string& dir, std::string& error);
 /// until the time-out (false, with `error` set).
 bool flush_browser_dirs(std::string& error);
 
-/// A store whose every write (integer keys and the kept game alike), once committed by the store inside,
+/// A store whose every write (integer keys, the kept game and the history alike), once committed by the store inside,
 /// is written to IndexedDB before it returns: a loss recorded or a game kept, then a closed tab, loses
 /// nothing. A sync that fails or does not answer in time ends the syncing for the page's life: the
 /// game goes on with the store inside, in the page's memory, and `keeping()` says the record is not kept.
@@ -37,6 +37,8 @@ public:
     std::optional<stored_snapshot> load_snapshot() override { return inner_->load_snapshot(); }
     bool save_snapshot(const stored_snapshot& snapshot) override;
     void delete_snapshot() override;
+    bool append_game(const played_game& game) override;
+    std::vector<played_game> load_history() override { return inner_->load_history(); }
     store_keeping keeping() const override { return syncing_ ? inner_->keeping() : store_keeping::not_kept; }
 
 private:

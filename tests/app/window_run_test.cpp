@@ -46,7 +46,7 @@ TEST(autoplay, screenshots_are_pngs_of_the_window_at_its_size) {
     const run_result r = run_binary("--headless --autoplay --size 800x480 --seed 2 --ads none --screenshots " + shots +
                                     " --data-dir " + dir.path() + page.flags());
     ASSERT_EQ(r.status, 0) << r.out;
-    for (const char* name : {"menu", "menu_options", "menu_howtoplay", "menu_highscore", "menu_about", "deal", "pair",
+    for (const char* name : {"menu", "menu_options", "menu_howtoplay", "menu_highscore", "menu_statistics", "menu_about", "deal", "pair",
                              "computer_turn", "pause", "pause_options", "pause_howtoplay", "result"}) {
         const std::string path = shots + "/" + name + ".png";
         std::ifstream f(path, std::ios::binary);

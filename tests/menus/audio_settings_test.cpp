@@ -34,6 +34,8 @@ public:
         return true;
     }
     void delete_snapshot() override { snapshot_.reset(); }
+    bool append_game(const played_game&) override { return true; }
+    std::vector<played_game> load_history() override { return {}; }
     store_keeping keeping() const override { return store_keeping::kept; }
 
     /// Writes of the two settings, in order.

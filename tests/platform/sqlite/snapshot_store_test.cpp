@@ -105,7 +105,7 @@ TEST_F(snapshot_store_fixture, a_store_of_the_older_layout_gains_the_table_and_k
         EXPECT_EQ(store->load_snapshot(), std::nullopt);
         EXPECT_TRUE(store->save_snapshot(first));
     }
-    EXPECT_EQ(raw_query("PRAGMA user_version"), "2");
+    EXPECT_EQ(raw_query("PRAGMA user_version"), "3");
     auto store = open();
     EXPECT_EQ(store->get("savegame"), 1);
     EXPECT_EQ(store->load_snapshot(), first);

@@ -78,7 +78,7 @@ TEST_F(damage_fixture, a_damaged_file_is_kept_aside_logged_once_and_a_fresh_stor
         {"ours from a later version",
          [](damage_fixture& f) {
              f.make_real_store();
-             f.sql("PRAGMA user_version = 3");
+             f.sql("PRAGMA user_version = 4");
          }},
         {"a directory in its place", [](damage_fixture& f) { fs::create_directory(f.file()); }},
     };

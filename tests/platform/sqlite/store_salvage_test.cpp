@@ -59,7 +59,7 @@ TEST_F(salvage_fixture, an_outside_edit_that_fails_the_checks_keeps_every_readab
         {"an added column", "ALTER TABLE kv ADD COLUMN note TEXT", "unexpected column \"note\" in table kv"},
         {"an added index", "CREATE INDEX by_value ON kv (value)", "unexpected index \"by_value\" in the store"},
         {"an added table", "CREATE TABLE \"x\xFF\" (a)", "unexpected table \"x\\xFF\" in the store"},
-        {"a later version", "PRAGMA user_version = 9", "store of schema version 9 (this game reads 1 and 2)"},
+        {"a later version", "PRAGMA user_version = 9", "store of schema version 9 (this game reads 1 to 3)"},
         {"a changed key table", "DROP TABLE kv; CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER) STRICT;"
          "INSERT INTO kv VALUES ('savegame', 1), ('player_b_lost', 2), ('highscore', 7), ('music_config', 1)",
          "table kv defined as \"CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER) STRICT\""},
@@ -193,6 +193,7 @@ TEST_F(salvage_fixture, a_file_that_cannot_be_written_shows_its_record_saves_not
         {
             auto s = open_store_in(dir.path());
             s->save_snapshot({1, "a kept game\n"});
+            s->append_game({1798000000, 2, true, 150, 1});
         }
         const std::string before = read_file(file());
         const auto listed = names();
@@ -209,13 +210,18 @@ TEST_F(salvage_fixture, a_file_that_cannot_be_written_shows_its_record_saves_not
                               (s->load_snapshot() ? s->load_snapshot()->body : std::string("none\n"));
             s->set("player_b_lost", 3);
             out += std::to_string(s->get("player_b_lost")) + "\n";
+            // The history is shown too, and a game ended now is not saved with it.
+            s->append_game({1798000500, 0, false, 90, 1});
+            const auto games = s->load_history();
+            out += std::to_string(games.size()) + " " + std::to_string(games[0].seconds) + "\n";
             for (const auto& l : child_platform.log().lines()) out += l + "\n";
             return out;
         });
         fs::permissions(dir.path(), fs::perms::owner_all);
         EXPECT_EQ(seen, "1 2 7 " + std::to_string(static_cast<int>(store_keeping::read_only)) +
-                            " a kept game\n3\nstore: " + file() + " cannot be written (" + c.cause +
-                            "); its record is shown (4 keys and a game in progress) and nothing is saved\n");
+                            " a kept game\n3\n2 150\nstore: " + file() + " cannot be written (" + c.cause +
+                            "); its record is shown (4 keys and a game in progress) and nothing is saved; history: "
+                            "kept 1 game; dropped none\n");
         EXPECT_EQ(read_file(file()), before) << "the file is untouched";
         EXPECT_EQ(names(), listed) << "no -wal or -shm left behind";
     }
