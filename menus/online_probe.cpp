@@ -1,5 +1,7 @@
 #include "menus/online_probe.h"
 
+#include "platform/game_record.h"
+
 #include "menus/probe_text_reader.h"
 
 #ifndef GRUMKIN_PROBE_URL
@@ -25,9 +27,11 @@ constexpr int highest_accepted_status = 298;
 
 // Reads piece after piece until 80 characters are in, then ends the transfer: a first short piece
 // must not pass for the whole answer, and the rest of a large page is never fetched.
+// A replay sends nothing: the answer is the record's (an address no fetch takes fails at once).
 pending_fetch::pending_fetch(const std::string& url)
     : reader_(std::make_shared<probe_text_reader>()),
-      fetch_(url, [reader = reader_](std::string_view piece) { return !reader->feed(piece); }) {}
+      fetch_(game_record::arrivals::replaying ? std::string() : url,
+             [reader = reader_](std::string_view piece) { return !reader->feed(piece); }) {}
 
 pending_fetch::~pending_fetch() = default;
 
@@ -43,10 +47,24 @@ std::optional<std::string> pending_fetch::take_answer(const http_result* r) {
     return text_;
 }
 
-std::optional<std::string> pending_fetch::answer() { return take_answer(text_ ? nullptr : fetch_.result()); }
+std::optional<std::string> pending_fetch::answer() { return taken(take_answer(text_ ? nullptr : fetch_.result())); }
 
 std::optional<std::string> pending_fetch::wait(long timeout_ms) {
-    return take_answer(text_ ? nullptr : fetch_.wait(timeout_ms));
+    return taken(take_answer(text_ ? nullptr : fetch_.wait(timeout_ms)));
+}
+
+// The answer as the game takes it: noted in a game's record, or the record's own in a replay.
+std::optional<std::string> pending_fetch::taken(std::optional<std::string> text) {
+    if (game_record::arrivals::replaying) {
+        if (!replayed_) replayed_ = game_record::arrivals::replaying->take("p");
+        if (!replayed_) return std::nullopt;
+        return game_record::unescape(*replayed_).value_or(std::string());
+    }
+    if (text && !noted_ && game_record::recorder::active) {
+        noted_ = true;
+        game_record::recorder::active->arrival("p", game_record::escape(*text));
+    }
+    return text;
 }
 
 std::string fetch_text(const std::string& url) {

@@ -31,7 +31,17 @@ void engine::load_scene(std::string name) {
     load_requested_ = true;
 }
 
-void engine::log(std::string_view line) { log_->write(line); }
+void engine::log(std::string_view line) {
+    if (watcher_ && in_frame_) watcher_->logged(line);
+    log_->write(line);
+}
+
+void engine::set_clock(const engine_clock& c) {
+    time_ = c.time;
+    real_time_ = c.real_time;
+    frame_ = c.frame;
+    set_time_scale(c.time_scale);
+}
 
 void engine::set_log_sink(log_sink* sink) { log_ = sink ? sink : &default_log_; }
 
@@ -74,6 +84,7 @@ void engine::apply_pending_load() {
     // The old scene, its sequences and its components go before the new scene is built.
     modal_root_ = nullptr;
     scene_.reset();
+    if (watcher_) watcher_->scene_building(name);
     scene_ = std::make_unique<scene>(name);
     it->second(*scene_);
 }
@@ -110,6 +121,8 @@ void engine::deliver_touches() {
 }
 
 void engine::frame(float real_seconds) {
+    in_frame_ = true;
+    if (watcher_) watcher_->frame_begins(frame_ + 1, real_seconds, touches_, back_pending_);
     apply_pending_load();
     ++frame_;
     unscaled_delta_time_ = real_seconds;
@@ -135,6 +148,8 @@ void engine::frame(float real_seconds) {
         touches_.clear();
     }
     apply_pending_load();
+    in_frame_ = false;
+    if (watcher_) watcher_->frame_ends(frame_);
 }
 
 }  // namespace grumkin

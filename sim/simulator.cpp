@@ -1,12 +1,14 @@
 #include "sim/simulator.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <set>
 
 #include "game/snapshot_keeper.h"
 #include "platform/engine.h"
+#include "platform/game_record.h"
 #include "platform/random.h"
 #include "results/audioscript.h"
 #include "scenes/game_scene.h"
@@ -59,6 +61,7 @@ private:
     double now() const { return clock_before_ + e_.time(); }
     std::uint64_t frames_to_next_kill();
     void violation(game_under_way& g, const std::string& what);
+    std::string record_of_fault(const game_under_way& g);
     std::string start_from_menu(bool kept);
 
     void play(game_under_way& g);
@@ -134,7 +137,19 @@ std::uint64_t simulation_run::frames_to_next_kill() {
 void simulation_run::violation(game_under_way& g, const std::string& what) {
     if (!g.seen.insert(what).second) return;
     ++result_.violations;
-    report_("game " + std::to_string(g.number) + ": " + what);
+    report_("game " + std::to_string(g.number) + ": " + what + record_of_fault(g));
+}
+
+// The record that plays the game to the fault again, written out if it was kept in memory only.
+std::string simulation_run::record_of_fault(const game_under_way& g) {
+    if (!options_.recorder) return {};
+    std::string dir = options_.violation_records;
+    if (dir.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/grumkin-sim-" + std::to_string(options_.seed);
+    }
+    const std::string file = options_.recorder->keep_current_in(dir + "/fault-game-" + std::to_string(g.number) + ".txt");
+    return file.empty() ? " (its record could not be written)" : " (record: " + file + ")";
 }
 
 // A player starts from the main menu: its first frame probes, then the continue control when a game
@@ -203,6 +218,7 @@ simulation_result simulation_run::run() {
     result_.touch_kinds = hand_.kinds();
     result_.touch_moments = hand_.moments();
     result_.touches = hand_.total();
+    if (options_.recorder) options_.recorder->finish();
     e_.reset();
     return result_;
 }
@@ -330,6 +346,7 @@ simulation_run::after_kill simulation_run::kill_and_restart(game_under_way& g) {
     if (kept.has_value() != snapshot_keeper::last_saved.has_value() || (kept && !(*kept == *snapshot_keeper::last_saved)))
         violation(g, "the store does not hold the table kept last");
     clock_before_ += e_.time();
+    if (options_.recorder) options_.recorder->cut_by_kill();
     if (options_.restart_ads) options_.restart_ads();
     e_.reset();
     e_.set_log_sink(&log_);
