@@ -2,6 +2,9 @@
 
 #include "platform/game_record.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "menus/probe_text_reader.h"
 
 #ifndef GRUMKIN_PROBE_URL
@@ -58,11 +61,18 @@ std::optional<std::string> pending_fetch::taken(std::optional<std::string> text)
     if (game_record::arrivals::replaying) {
         if (!replayed_) replayed_ = game_record::arrivals::replaying->take("p");
         if (!replayed_) return std::nullopt;
-        return game_record::unescape(*replayed_).value_or(std::string());
+        // The NUL characters that pad the text to its length are written as their count.
+        const std::size_t sp = replayed_->find(' ');
+        std::string t = game_record::unescape(replayed_->substr(sp + 1)).value_or(std::string());
+        t.append(std::min<std::size_t>(std::strtoul(replayed_->c_str(), nullptr, 10), text_length), '\0');
+        return t;
     }
     if (text && !noted_ && game_record::recorder::active) {
         noted_ = true;
-        game_record::recorder::active->arrival("p", game_record::escape(*text));
+        std::size_t end = text->size();
+        while (end > 0 && (*text)[end - 1] == '\0') --end;
+        game_record::recorder::active->arrival(
+            "p", std::to_string(text->size() - end) + " " + game_record::escape(std::string_view(*text).substr(0, end)));
     }
     return text;
 }

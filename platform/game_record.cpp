@@ -144,6 +144,8 @@ std::uint64_t hash_of(std::string_view text) {
     return h;
 }
 
+std::string checkpoint_text(std::string_view table) { return hex(hash_of(table) & 0xffffffffu, 8); }
+
 std::string keeping_name(store_keeping k) {
     switch (k) {
         case store_keeping::kept: return "kept";
@@ -158,6 +160,23 @@ std::optional<store_keeping> keeping_named(std::string_view n) {
     if (n == "read_only") return store_keeping::read_only;
     if (n == "not_kept") return store_keeping::not_kept;
     return std::nullopt;
+}
+
+std::string reseal(std::string_view text) {
+    std::string out;
+    std::uint32_t chain = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t nl = text.find('\n', at);
+        if (nl == std::string_view::npos) nl = text.size();
+        std::string_view line = text.substr(at, nl - at);
+        at = nl + 1;
+        if (const std::size_t mark = line.rfind(" #"); mark != std::string_view::npos && line.size() - mark == 10)
+            line = line.substr(0, mark);
+        chain = chained(chain, line);
+        out += std::string(line) + " #" + hex(chain, 8) + "\n";
+    }
+    return out;
 }
 
 std::optional<parsed> read(std::string_view text, std::string& error) {
@@ -255,7 +274,7 @@ std::optional<parsed> read(std::string_view text, std::string& error) {
         const std::size_t head = w[0].size() + 1 + w[1].size();
         if (line.size() > head) e.text = std::string(line.substr(head + 1));
         // The texts a replay gives back must read; the rest are compared as written.
-        if ((e.kind == "t" || e.kind == "p" || e.kind == "l") && !unescape(e.text))
+        if ((e.kind == "t" || e.kind == "l") && !unescape(e.text))
             return bad(number, "a text that cannot be read");
         if (e.kind == "d" && (!read_exact(e.text) || *read_exact(e.text) < 0.0))
             return bad(number, "a time step that cannot be read");
@@ -423,7 +442,7 @@ void recorder::scene_building(const std::string& name) {
 
 void recorder::checkpoint(std::uint64_t frame) {
     const std::string table = hooks_.table_line ? hooks_.table_line() : std::string();
-    body(frame, "c", hex(hash_of(table), 16));
+    body(frame, "c", checkpoint_text(table));
     last_checkpoint_ = frame;
 }
 
@@ -507,14 +526,22 @@ std::string recorder::keep_current_in(const std::string& path) {
     return failed_ ? std::string() : path;
 }
 
-arrivals::arrivals(const parsed& r) : r_(r), taken_(r.body.size(), 0) {}
+arrivals::arrivals(const parsed& r) : r_(r), taken_(r.body.size(), 0) {
+    for (std::size_t i = 0; i < r.body.size(); ++i) by_kind_[r.body[i].kind].lines.push_back(i);
+}
 
 std::optional<std::string> arrivals::take(std::string_view kind, std::string_view prefix) {
+    const auto k = by_kind_.find(kind);
+    if (k == by_kind_.end()) return std::nullopt;
     const std::uint64_t now = engine::get().frame_count();
-    for (std::size_t i = 0; i < r_.body.size(); ++i) {
+    auto& [lines, first] = k->second;
+    while (first < lines.size() && taken_[lines[first]]) ++first;
+    // In frame order: the search ends at the first line not yet due.
+    for (std::size_t j = first; j < lines.size(); ++j) {
+        const std::size_t i = lines[j];
         const entry& e = r_.body[i];
-        if (e.kind != kind || taken_[i] || e.text.compare(0, prefix.size(), prefix) != 0) continue;
         if (e.frame > now) return std::nullopt;
+        if (taken_[i] || e.text.compare(0, prefix.size(), prefix) != 0) continue;
         taken_[i] = 1;
         return e.text;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,6 +42,8 @@ std::string exact(double v);
 std::optional<double> read_exact(std::string_view word);
 /// FNV-1a of a text, the record's hash of a table.
 std::uint64_t hash_of(std::string_view text);
+/// A table's checkpoint as its line writes it.
+std::string checkpoint_text(std::string_view table_line);
 
 std::string keeping_name(store_keeping k);
 std::optional<store_keeping> keeping_named(std::string_view name);
@@ -73,6 +76,10 @@ struct parsed {
     /// The record stops without its `end` (a kill, or the process was cut there).
     bool cut = false;
 };
+
+/// The record's lines with their checks written again (each line's own check dropped first): for a
+/// record written by hand, in tests and tools.
+std::string reseal(std::string_view text);
 
 /// Reads a record; nothing, with `error` saying what is wrong and at which line, when it is not a
 /// whole, unedited record of this format.
@@ -190,8 +197,13 @@ public:
     std::string unanswered;
 
 private:
+    struct lines_of_kind {
+        std::vector<std::size_t> lines;
+        std::size_t first = 0;  // none before it is left to take
+    };
     const parsed& r_;
-    std::vector<std::size_t> taken_;  // per body line
+    std::vector<char> taken_;  // per body line
+    std::map<std::string, lines_of_kind, std::less<>> by_kind_;
 };
 
 }  // namespace game_record

@@ -5,6 +5,7 @@
 
 #include "game/play_requests.h"
 #include "game/snapshot_keeper.h"
+#include "menus/online_probe.h"
 #include "table/card_mover.h"
 
 namespace grumkin::record_state {
@@ -69,6 +70,8 @@ std::string start_line() {
     std::string out;
     for (const auto& f : flags()) out += std::string(f.name) + "=" + (*f.value ? "1 " : "0 ");
     out += "loser_is=" + game_record::escape(play_requests::loser_is);
+    // What the probe's answers are judged by is this run's setting, not the build's.
+    out += " probe_marker=" + game_record::escape(probe_config().marker);
     return out;
 }
 
@@ -85,6 +88,7 @@ bool apply_start_line(std::string_view line, std::string& error) {
         for (const auto& f : fields)
             if (name == f.name) found = get(value, *f.value);
         if (name == "loser_is") found = get(value, play_requests::loser_is);
+        if (name == "probe_marker") found = get(value, probe_config().marker);
         if (!found) {
             error = "an unknown start field " + std::string(w);
             return false;

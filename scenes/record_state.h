@@ -12,7 +12,7 @@ namespace grumkin {
 namespace record_state {
 
 /// The process-wide fields a game starts from, beside the table: the cue, result, probe and ad
-/// flags, the continue request and the motion setting, as `name=value` words.
+/// flags, the continue request, the motion setting and the probe's marker, as `name=value` words.
 std::string start_line();
 /// Puts `start_line`'s fields back; false, with `error`, for a line that is not one.
 bool apply_start_line(std::string_view line, std::string& error);

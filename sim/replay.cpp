@@ -139,8 +139,12 @@ replay_report replay_record(const game_record::parsed& r) {
                 differ(f, "the record logged " + quoted(*game_record::unescape(recorded_lines[lines_checked]->text)) +
                               " at frame " + std::to_string(recorded_lines[lines_checked]->frame) + ", the replay did not");
             if (!arrivals.unanswered.empty()) differ(f, arrivals.unanswered);
-            const std::string table = record_state::table_line();
             const bool ended_now = !over_seen && card_state::game_ended;
+            bool checked_here = ended_now;
+            if (here != by_frame.end())
+                for (const entry* x : here->second) checked_here |= x->kind == "c" || x->kind == "over" || x->kind == "end";
+            // The table as a line only where something is checked against it: most frames have nothing.
+            const std::string table = checked_here ? record_state::table_line() : std::string();
             if (ended_now) {
                 over_seen = true;
                 out.loser = play_requests::loser_is;
@@ -149,7 +153,7 @@ replay_report replay_record(const game_record::parsed& r) {
             bool over_recorded_here = false;
             if (here != by_frame.end())
                 for (const entry* x : here->second) {
-                    if (x->kind == "c" && x->text != hex16(game_record::hash_of(table)))
+                    if (x->kind == "c" && x->text != game_record::checkpoint_text(table))
                         differ(f, "the table differs from the record's checkpoint: " + table);
                     if (x->kind == "over") {
                         over_recorded_here = true;
