@@ -384,7 +384,10 @@ void recorder::begin_record() {
     line("clock " + exact(c.time) + " " + exact(c.real_time) + " " + std::to_string(c.frame) + " " + exact(c.time_scale));
     line("scene " + escape(settings_.game_scene));
     line("state " + (hooks_.start_state ? hooks_.start_state() : std::string()));
-    line("table " + (hooks_.table_line ? hooks_.table_line() : std::string()));
+    end_table_ = hooks_.table_line ? hooks_.table_line() : std::string();
+    end_loser_ = hooks_.loser ? hooks_.loser() : std::string();
+    end_frame_ = c.frame;
+    line("table " + end_table_);
     if (!settings_.directory.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(settings_.directory, ec);
@@ -411,7 +414,7 @@ void recorder::begin_record() {
 
 void recorder::end_record(const std::string& last_line) {
     if (!open_) return;
-    body(std::max(engine::get().frame_count(), last_frame_), last_line);
+    body(std::max({engine::get().frame_count(), last_frame_, end_frame_}), last_line);
     flush();
     if (file_) std::fclose(file_);
     file_ = nullptr;
@@ -441,19 +444,19 @@ void recorder::scene_building(const std::string& name) {
 }
 
 void recorder::checkpoint(std::uint64_t frame) {
-    const std::string table = hooks_.table_line ? hooks_.table_line() : std::string();
-    body(frame, "c", checkpoint_text(table));
+    body(frame, "c", checkpoint_text(end_table_));
     last_checkpoint_ = frame;
 }
 
 void recorder::frame_ends(std::uint64_t frame) {
     if (!open_) return;
     if (inputs_pending_) write_inputs();
-    if (!over_noted_ && hooks_.loser) {
-        if (const std::string loser = hooks_.loser(); !loser.empty()) {
-            over_noted_ = true;
-            body(frame, "over", escape(loser) + " " + (hooks_.table_line ? hooks_.table_line() : std::string()));
-        }
+    end_table_ = hooks_.table_line ? hooks_.table_line() : std::string();
+    end_loser_ = hooks_.loser ? hooks_.loser() : std::string();
+    end_frame_ = frame;
+    if (!over_noted_ && !end_loser_.empty()) {
+        over_noted_ = true;
+        body(frame, "over", escape(end_loser_) + " " + end_table_);
     }
     if (input_this_frame_ || frame >= last_checkpoint_ + checkpoint_every) checkpoint(frame);
     input_this_frame_ = false;
@@ -495,7 +498,7 @@ void recorder::store_keeps(store_keeping k) {
 
 void recorder::cut_by_kill() {
     if (!open_) return;
-    body(std::max(engine::get().frame_count(), last_frame_), "kill");
+    body(std::max({engine::get().frame_count(), last_frame_, end_frame_}), "kill");
     flush();
     if (file_) std::fclose(file_);
     file_ = nullptr;
@@ -503,11 +506,12 @@ void recorder::cut_by_kill() {
     open_ = false;
 }
 
+// The game as the record's last frame left it: what a run does between frames (a simulator's own
+// reset before it deals again) is not the game's.
 void recorder::finish() {
     if (!open_) return;
-    const std::string loser = hooks_.loser ? hooks_.loser() : std::string();
-    const std::string table = hooks_.table_line ? hooks_.table_line() : std::string();
-    end_record("end " + (loser.empty() ? std::string("-") : escape(loser)) + " " + hex(hash_of(table), 16));
+    end_record("end " + (end_loser_.empty() ? std::string("-") : escape(end_loser_)) + " " +
+               hex(hash_of(end_table_), 16) + " " + std::to_string(end_frame_));
 }
 
 std::string recorder::keep_current_in(const std::string& path) {

@@ -24,7 +24,8 @@ namespace grumkin {
 /// it: probe answers (`p`), ad events (`a`), the store's first answer for a key (`g`) and for the kept
 /// game (`n`), how the store keeps (`k`), a failed save (`w`) and whether a web address was opened (`u`). Besides, what to check a replay by:
 /// the lines logged (`l`), a hash of the table after every frame with input and every 60 frames (`c`),
-/// the game's end (`over LOSER TABLE`), and the record's last line (`end LOSER HASH`, or `kill` where a
+/// the game's end (`over LOSER TABLE`), and the record's last line (`end LOSER HASH FRAME`: the table as
+/// that frame left it; or `kill` where a
 /// killed process stopped it).
 namespace game_record {
 
@@ -170,6 +171,10 @@ private:
     bool inputs_pending_ = false;
     bool holding_inputs_ = false;
     bool over_noted_ = false;
+    // The table and loser as the record's last frame ended, and that frame.
+    std::string end_table_;
+    std::string end_loser_;
+    std::uint64_t end_frame_ = 0;
     bool writing_log_ = false;
 
     std::set<std::string, std::less<>> keys_known_;

@@ -18,32 +18,33 @@ namespace {
 
 using game_record::entry;
 
-/// What the replayed frames log, and the table as the next game scene is about to be built.
+/// What the replayed frames log.
 class replay_watch final : public frame_watcher {
 public:
-    explicit replay_watch(std::string scene) : scene_(std::move(scene)) {}
     void frame_begins(std::uint64_t, float, const std::vector<std::string>&, bool) override {}
     void frame_ends(std::uint64_t) override {}
-    void scene_building(const std::string& name) override {
-        if (name != scene_ || builds_++ == 0 || left_table_) return;
-        left_table_ = record_state::table_line();
-        left_loser_ = card_state::game_ended ? play_requests::loser_is : std::string();
-    }
+    void scene_building(const std::string&) override {}
     void logged(std::string_view line) override { lines.emplace_back(line); }
 
     std::vector<std::string> lines;
-    std::optional<std::string> left_table_;
-    std::string left_loser_;
-
-private:
-    std::string scene_;
-    int builds_ = 0;
 };
 
 class quiet_log final : public log_sink {
 public:
     void write(std::string_view) override {}
 };
+
+std::vector<std::string> split_words(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at <= s.size()) {
+        const std::size_t sp = s.find(' ', at);
+        out.push_back(s.substr(at, sp == std::string::npos ? std::string::npos : sp - at));
+        if (sp == std::string::npos) break;
+        at = sp + 1;
+    }
+    return out;
+}
 
 std::string quoted(std::string_view s) { return "\"" + game_record::escape(s, true) + "\""; }
 
@@ -66,10 +67,10 @@ std::string replay_start_error(const game_record::parsed& r) {
     if (!ok) return "the header's start state: " + error;
     if (r.scene != game_scene_names::scene) return "a record of the scene \"" + r.scene + "\", which no game starts in";
     for (const entry& e : r.body) {
-        if (e.kind == "over" || e.kind == "end") {
-            const std::size_t sp = e.text.find(' ');
-            if (sp == std::string::npos) return "frame " + std::to_string(e.frame) + ": an end without its table";
-        }
+        if (e.kind == "over" && e.text.find(' ') == std::string::npos)
+            return "frame " + std::to_string(e.frame) + ": an end without its table";
+        if (e.kind == "end" && (split_words(e.text).size() != 3 || std::strtoull(split_words(e.text)[2].c_str(), nullptr, 10) > e.frame))
+            return "frame " + std::to_string(e.frame) + ": a last line that cannot be read";
     }
     return {};
 }
@@ -78,7 +79,7 @@ replay_report replay_record(const game_record::parsed& r) {
     replay_report out;
     engine& e = engine::get();
     quiet_log quiet;
-    replay_watch watch(r.scene);
+    replay_watch watch;
     e.reset();
     e.set_log_sink(&quiet);
     e.set_frame_watcher(&watch);
@@ -114,6 +115,19 @@ replay_report replay_record(const game_record::parsed& r) {
         const auto differ = [&out](std::uint64_t frame, const std::string& what) {
             if (out.difference.empty()) out.difference = "frame " + std::to_string(frame) + ": " + what;
         };
+        // The record's last line: the table as a frame left it (the loser and the hash are its words).
+        std::optional<std::uint64_t> end_frame;
+        std::string end_hash;
+        for (const entry& x : r.body)
+            if (x.kind == "end") {
+                const auto w = split_words(x.text);
+                if (w.size() == 3) end_hash = w[1], end_frame = std::strtoull(w[2].c_str(), nullptr, 10);
+            }
+        const auto check_end = [&](std::uint64_t f, const std::string& table) {
+            if (hex16(game_record::hash_of(table)) != end_hash)
+                differ(f, "the table as the game was left differs from the record's: " + table);
+        };
+        if (end_frame && *end_frame < out.first_frame) check_end(*end_frame, record_state::table_line());
         // Lines from before the first frame (the scene's build) are checked with it.
         for (std::uint64_t f = out.first_frame; f <= out.last_frame && out.difference.empty(); ++f) {
             const auto here = by_frame.find(f);
@@ -142,7 +156,7 @@ replay_report replay_record(const game_record::parsed& r) {
             const bool ended_now = !over_seen && card_state::game_ended;
             bool checked_here = ended_now;
             if (here != by_frame.end())
-                for (const entry* x : here->second) checked_here |= x->kind == "c" || x->kind == "over" || x->kind == "end";
+                for (const entry* x : here->second) checked_here |= x->kind == "c" || x->kind == "over";
             // The table as a line only where something is checked against it: most frames have nothing.
             const std::string table = checked_here ? record_state::table_line() : std::string();
             if (ended_now) {
@@ -162,21 +176,15 @@ replay_report replay_record(const game_record::parsed& r) {
                         if (out.loser != loser) differ(f, "the game ended with loser \"" + out.loser + "\", the record's with \"" + loser + "\"");
                         else if (out.final_table != x->text.substr(sp + 1)) differ(f, "the table at the end differs from the record's: " + out.final_table);
                     }
-                    if (x->kind == "end") {
-                        // Left for the next game in this frame, or after it by the one who played.
-                        const std::string& left = watch.left_table_ ? *watch.left_table_ : table;
-                        const std::size_t sp = x->text.find(' ');
-                        if (x->text.substr(sp + 1) != hex16(game_record::hash_of(left)))
-                            differ(f, "the table as the game was left differs from the record's: " + left);
-                    }
                 }
+            if (end_frame && *end_frame == f) check_end(f, checked_here ? table : record_state::table_line());
             if (ended_now && !over_recorded_here)
                 differ(f, "the replayed game ended (loser \"" + out.loser + "\"), the recorded one did not");
         }
         if (out.difference.empty() && !over_seen)
             for (const entry& x : r.body)
                 if (x.kind == "over") differ(x.frame, "the recorded game ended here, the replayed one did not");
-        if (out.final_table.empty()) out.final_table = watch.left_table_.value_or(record_state::table_line());
+        if (out.final_table.empty()) out.final_table = record_state::table_line();
         kept = store.kept();
         set_ads_provider(nullptr);
         e.reset();

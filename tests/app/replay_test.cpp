@@ -241,6 +241,14 @@ TEST(replay, a_record_that_cannot_be_replayed_is_refused_with_status_2_and_the_s
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(snapshot(), before);
     }
+    // Edited by hand and sealed again, it reads, but the game goes another way: where is said, status 1.
+    std::vector<std::string> other = lines;
+    const std::size_t at = other[touch].find(" t ") + 3;
+    other[touch] = other[touch].substr(0, at) + "pass";
+    write_file(bad, grumkin::game_record::reseal(joined(other)));
+    const run_result differs = run_binary({"--replay", bad});
+    EXPECT_EQ(differs.status, 1) << differs.out;
+    EXPECT_NE(differs.out.find(bad + ": differs from the record at frame "), std::string::npos) << differs.out;
     // The record as it was written replays, and keeps nothing either.
     write_file(bad, good);
     const run_result r = run_binary({"--replay", bad, "--data-dir", dir.path()});
