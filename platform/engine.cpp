@@ -130,14 +130,21 @@ void engine::frame(float real_seconds) {
     keep_awake_ = waiting_for_outside_ = false;
     delta_time_ = real_seconds * time_scale_;
     time_ += delta_time_;
+    phase_ = frame_phase::pumps;
     run_frame_pumps();
+    if (watcher_) watcher_->phase_ends(frame_phase::pumps);
     back_down_ = back_pending_ && !modal_root_;
     modal_back_down_ = back_pending_ && modal_root_;
     back_pending_ = false;
     if (scene_) {
         if (time_scale_ > 0.0f) scene_->physics_step();
+        phase_ = frame_phase::touches;
         deliver_touches();
+        if (watcher_) watcher_->phase_ends(frame_phase::touches);
+        phase_ = frame_phase::updates;
         scene_->start_and_update();
+        if (watcher_) watcher_->phase_ends(frame_phase::updates);
+        phase_ = frame_phase::rest;
         // A scene that is being left runs no more timers: a hand-over due now must not write into
         // the table that the next scene's game starts from.
         // A pause taken in this frame (time scale 0) also holds the waits that this frame's clock made due:
@@ -149,6 +156,7 @@ void engine::frame(float real_seconds) {
     }
     apply_pending_load();
     in_frame_ = false;
+    phase_ = frame_phase::between;
     if (watcher_) watcher_->frame_ends(frame_);
 }
 

@@ -22,6 +22,9 @@ namespace grumkin {
 /// of components, due sequences (none at time scale 0) and late updates (neither in a scene that is
 /// being left), scene load if one was asked for.
 /// Rendering is the caller's, after `frame`.
+/// Where a frame is: the parts a backend's answer can come in.
+enum class frame_phase { between, pumps, touches, updates, rest };
+
 /// Watches the frames for a game's record (`platform/game_record.h`): what enters each frame from
 /// outside the engine, what it logs, and the scenes it builds.
 class frame_watcher {
@@ -36,6 +39,8 @@ public:
     virtual void scene_building(const std::string& name) = 0;
     /// A line logged while a frame runs.
     virtual void logged(std::string_view line) = 0;
+    /// The frame's pumps, touches or updates are done.
+    virtual void phase_ends(frame_phase) {}
 };
 
 /// The game clock's whole state, so that a replay starts where a recorded game started.
@@ -78,6 +83,7 @@ public:
     /// Not owned; nullptr: nothing watches. Kept over `reset`, as the record outlives a killed game.
     void set_frame_watcher(frame_watcher* w) { watcher_ = w; }
     frame_watcher* watcher() const { return watcher_; }
+    frame_phase phase() const { return phase_; }
 
     random_source& random() { return random_; }
     int random_range(int lo, int hi) { return random_.range(lo, hi); }
@@ -155,6 +161,7 @@ private:
     bool waiting_for_outside_ = false;
     frame_watcher* watcher_ = nullptr;
     bool in_frame_ = false;
+    frame_phase phase_ = frame_phase::between;
 };
 
 }  // namespace grumkin

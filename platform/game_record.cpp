@@ -146,6 +146,17 @@ std::uint64_t hash_of(std::string_view text) {
 
 std::string checkpoint_text(std::string_view table) { return hex(hash_of(table) & 0xffffffffu, 8); }
 
+const char* phase_name(frame_phase p) {
+    switch (p) {
+        case frame_phase::pumps: return "pumps";
+        case frame_phase::touches: return "touches";
+        case frame_phase::updates: return "updates";
+        case frame_phase::rest: return "rest";
+        case frame_phase::between: return "between";
+    }
+    return "between";
+}
+
 std::string keeping_name(store_keeping k) {
     switch (k) {
         case store_keeping::kept: return "kept";

@@ -46,6 +46,8 @@ std::uint64_t hash_of(std::string_view text);
 /// A table's checkpoint as its line writes it.
 std::string checkpoint_text(std::string_view table_line);
 
+const char* phase_name(frame_phase p);
+
 std::string keeping_name(store_keeping k);
 std::optional<store_keeping> keeping_named(std::string_view name);
 

@@ -1,6 +1,7 @@
 #include "platform/recorded_ads.h"
 
 #include "platform/engine.h"
+#include "platform/scene.h"
 
 namespace grumkin {
 
@@ -89,6 +90,28 @@ replay_ads::~replay_ads() { engine::get().remove_frame_pump(pump_); }
 
 std::unique_ptr<interstitial_ad> replay_ads::create_interstitial(const std::string&) {
     return std::make_unique<replayed_interstitial>(arrivals_);
+}
+
+void replay_ads::phase_ended(frame_phase p) {
+    engine& e = engine::get();
+    const std::string prefix = std::string("effect ") + game_record::phase_name(p) + " ";
+    while (const auto text = arrivals_.take("a", prefix)) {
+        const std::string what = text->substr(prefix.size());
+        if (what.rfind("scale ", 0) == 0) {
+            e.set_time_scale(static_cast<float>(game_record::read_exact(what.substr(6)).value_or(1.0)));
+        } else if (what == "modal 1" && e.current_scene()) {
+            // The scene's objects go with it: a stand-in of the scene on the screen now.
+            if (panel_scene_ != e.current_scene() || !panel_) {
+                panel_ = &e.current_scene()->create_object("replayed ad panel");
+                panel_scene_ = e.current_scene();
+            }
+            e.set_modal_root(panel_);
+        } else if (what == "modal 0") {
+            if (e.modal_root() == panel_) e.set_modal_root(nullptr);
+        } else if (arrivals_.unanswered.empty()) {
+            arrivals_.unanswered = "an ad's effect the replay does not know: " + what;
+        }
+    }
 }
 
 void replay_ads::video::deliver() {

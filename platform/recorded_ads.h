@@ -49,6 +49,10 @@ public:
     rewarded_video_ad& rewarded_video() override { return video_; }
     std::unique_ptr<interstitial_ad> create_interstitial(const std::string& ad_unit_id) override;
 
+    /// Does what the recorded panels did to the game in the part of the frame that ends: the clock
+    /// held or given back, touches kept to a panel (a stand-in object) or let go.
+    void phase_ended(frame_phase p);
+
 private:
     class video final : public rewarded_video_ad {
     public:
@@ -66,6 +70,8 @@ private:
     game_record::arrivals& arrivals_;
     video video_;
     std::uint64_t pump_ = 0;
+    game_object* panel_ = nullptr;
+    const scene* panel_scene_ = nullptr;
 };
 
 }  // namespace grumkin

@@ -25,8 +25,12 @@ public:
     void frame_ends(std::uint64_t) override {}
     void scene_building(const std::string&) override {}
     void logged(std::string_view line) override { lines.emplace_back(line); }
+    void phase_ends(frame_phase p) override {
+        if (ads) ads->phase_ended(p);
+    }
 
     std::vector<std::string> lines;
+    replay_ads* ads = nullptr;
 };
 
 class quiet_log final : public log_sink {
@@ -98,6 +102,7 @@ replay_report replay_record(const game_record::parsed& r) {
         prefs_scope scope(std::move(owned));
         replay_ads ads(arrivals);
         set_ads_provider(&ads);
+        watch.ads = &ads;
         e.random().set_state(r.random);
         e.set_clock(r.clock);
         e.load_scene(r.scene);
@@ -186,6 +191,7 @@ replay_report replay_record(const game_record::parsed& r) {
                 if (x.kind == "over") differ(x.frame, "the recorded game ended here, the replayed one did not");
         if (out.final_table.empty()) out.final_table = record_state::table_line();
         kept = store.kept();
+        watch.ads = nullptr;
         set_ads_provider(nullptr);
         e.reset();
     }

@@ -181,6 +181,22 @@ TEST(replay, a_game_cut_by_a_kill_replays_up_to_the_kill_and_keeps_the_table_the
     EXPECT_GT(compared, 3);  // the kills came with games kept, not only before the first keep
 }
 
+TEST(replay, games_under_and_after_the_house_panels_replay_with_the_clock_held_as_the_panels_held_it) {
+    const grumkin::testing::temp_dir dir;
+    const std::string records = dir.path() + "/records";
+    const run_result sim = run_binary("--simulate 4 --seed 9 --ads house --record-dir " + records);
+    ASSERT_EQ(sim.status, 0) << sim.out;
+    ASSERT_NE(sim.out.find("videos watched to the reward"), std::string::npos);
+    const std::vector<std::string> files = records_in(records);
+    int held = 0;  // records in which a panel stopped the clock
+    for (const auto& f : files) held += read_file(f).find(" a effect updates scale 0x0p+0") != std::string::npos;
+    EXPECT_GE(held, 3);
+    int status = -1;
+    const auto replays = replay_all(files, status);
+    EXPECT_EQ(status, 0);
+    for (const auto& f : files) EXPECT_NE(replays.at(f).verdict.find("as recorded"), std::string::npos) << replays.at(f).verdict;
+}
+
 TEST(replay, a_record_that_cannot_be_replayed_is_refused_with_status_2_and_the_store_untouched) {
     const grumkin::testing::temp_dir dir;
     const std::string records = dir.path() + "/made";
