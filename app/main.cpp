@@ -58,9 +58,10 @@ void usage(std::FILE* out) {
         "  --data-dir DIR  where the game keeps its store (and, in records/, the records of its last 20 games)\n"
         "  --record-dir DIR  with --simulate: write every game's record there (else only a game with a\n"
         "                  violation is written, into a directory the report names)\n"
-        "  --replay FILE   play a game's record again headless, on a store in memory, and say whether it\n"
-        "                  ends as recorded (exit status 0), where it first differs (1), or why the\n"
-        "                  record cannot be replayed (2); --verbose also prints the table at the end\n"
+        "  --replay FILE   play a game's record again, in the window or --headless, on a store in memory,\n"
+        "                  and say whether it ends as recorded (exit status 0), where it first differs\n"
+        "                  (1), or why the record cannot be replayed (2); --verbose also prints the table\n"
+        "                  at the end\n"
         "  --ads none|house          advertisements: none ever load (default: " GRUMKIN_ADS_PROVIDER "), or the\n"
         "                            game's own panels between games\n"
         "  --ads-app-id ID, --ads-interstitial-unit ID, --ads-rewarded-unit ID\n"
@@ -279,7 +280,15 @@ int replay(const options& o) {
         const game_record::parsed& r = records[i];
         if (r.build != version_line())
             std::printf("%s: recorded by %s, replayed by %s\n", o.replay[i].c_str(), r.build.c_str(), version_line());
-        const replay_report rep = replay_record(r);
+        // In the window, one record at a time, drawn frame by frame at the display's pace.
+        std::unique_ptr<frame_view> view;
+        if (!o.window.headless) {
+            view = open_frame_view(o.window);
+            if (!view) return 2;
+        }
+        const replay_report rep =
+            view ? replay_record(r, [&view] { return view->show(); }) : replay_record(r);
+        view.reset();
         const std::string loser = rep.loser.empty() ? "no end" : "loser " + rep.loser;
         const char* stop = r.cut ? (r.body.empty() || r.body.back().kind != "kill" ? ", cut there" : ", killed there") : "";
         if (rep.difference.empty())

@@ -79,7 +79,7 @@ std::string replay_start_error(const game_record::parsed& r) {
     return {};
 }
 
-replay_report replay_record(const game_record::parsed& r) {
+replay_report replay_record(const game_record::parsed& r, const std::function<bool()>& after_frame) {
     replay_report out;
     engine& e = engine::get();
     quiet_log quiet;
@@ -185,6 +185,10 @@ replay_report replay_record(const game_record::parsed& r) {
             if (end_frame && *end_frame == f) check_end(f, checked_here ? table : record_state::table_line());
             if (ended_now && !over_recorded_here)
                 differ(f, "the replayed game ended (loser \"" + out.loser + "\"), the recorded one did not");
+            if (after_frame && !after_frame()) {
+                out.last_frame = f;
+                break;
+            }
         }
         if (out.difference.empty() && !over_seen)
             for (const entry& x : r.body)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ std::string replay_start_error(const game_record::parsed& r);
 /// the record's answers in place of the network, the ads and the store: from the state it started
 /// in, frame by frame with the recorded time steps and input, checking the log, the table's
 /// checkpoints and the end against the record. The process's game state is reset before and after.
-replay_report replay_record(const game_record::parsed& r);
+/// `after_frame`, when given, is called after each frame (a window draws it); false stops the replay.
+replay_report replay_record(const game_record::parsed& r, const std::function<bool()>& after_frame = {});
 
 }  // namespace grumkin

@@ -73,6 +73,7 @@ std::map<std::string, replayed> replay_all(const std::vector<std::string>& files
     std::vector<std::string> args;
     for (const auto& f : files) args.insert(args.end(), {"--replay", f});
     args.push_back("--verbose");
+    args.push_back("--headless");
     const run_result r = run_binary(args);
     status = r.status;
     std::map<std::string, replayed> out;
@@ -262,12 +263,12 @@ TEST(replay, a_record_that_cannot_be_replayed_is_refused_with_status_2_and_the_s
     const std::size_t at = other[touch].find(" t ") + 3;
     other[touch] = other[touch].substr(0, at) + "pass";
     write_file(bad, grumkin::game_record::reseal(joined(other)));
-    const run_result differs = run_binary({"--replay", bad});
+    const run_result differs = run_binary({"--replay", bad, "--headless"});
     EXPECT_EQ(differs.status, 1) << differs.out;
     EXPECT_NE(differs.out.find(bad + ": differs from the record at frame "), std::string::npos) << differs.out;
     // The record as it was written replays, and keeps nothing either.
     write_file(bad, good);
-    const run_result r = run_binary({"--replay", bad, "--data-dir", dir.path()});
+    const run_result r = run_binary({"--replay", bad, "--headless", "--data-dir", dir.path()});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("as recorded"), std::string::npos) << r.out;
     EXPECT_EQ(snapshot(), before);
