@@ -34,6 +34,16 @@ inline constexpr const char* magic = "grumkin-record";
 /// Frames between two checkpoints when no input comes.
 inline constexpr std::uint64_t checkpoint_every = 60;
 
+/// The record's text helpers shared by its reader and its writer.
+namespace detail {
+std::string hex(std::uint64_t v, int digits);
+std::optional<std::uint64_t> read_hex(std::string_view w);
+std::optional<std::uint64_t> read_number(std::string_view w);
+/// The check of `line` after the line whose check was `before`.
+std::uint32_t chained(std::uint32_t before, std::string_view line);
+std::vector<std::string_view> words(std::string_view s);
+}  // namespace detail
+
 /// A text as one word of a line: bytes that would break the line or the word are escaped.
 std::string escape(std::string_view text, bool keep_spaces = false);
 /// The text `escape` wrote; nothing when it is not one.
