@@ -137,6 +137,8 @@ public:
     /// Writes the current record, from its start, into `path` and goes on writing there; the path or
     /// empty when that fails.
     std::string keep_current_in(const std::string& path);
+    /// Whether a record is being written (a game scene has been built since the last end).
+    bool recording() const { return open_; }
     /// The file of the current record (empty when none, or kept in memory).
     const std::string& current_file() const { return file_name_; }
     /// Records written whole, in order.

@@ -142,7 +142,7 @@ void simulation_run::violation(game_under_way& g, const std::string& what) {
 
 // The record that plays the game to the fault again, written out if it was kept in memory only.
 std::string simulation_run::record_of_fault(const game_under_way& g) {
-    if (!options_.recorder) return {};
+    if (!options_.recorder || !options_.recorder->recording()) return {};
     std::string dir = options_.violation_records;
     if (dir.empty()) {
         const char* tmp = std::getenv("TMPDIR");
