@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -27,8 +29,13 @@
 #include "platform/prefs.h"
 #include "platform/shaper.h"
 #include "platform/engine.h"
+#include "platform/game_record.h"
+#include "platform/recorded_ads.h"
+#include "platform/recorded_store.h"
 #include "scenes/game_scene.h"
+#include "scenes/record_state.h"
 #include "scenes/menu_scene.h"
+#include "sim/replay.h"
 #include "sim/simulator.h"
 
 using namespace grumkin;
@@ -40,6 +47,7 @@ void usage(std::FILE* out) {
         "usage: grumkin [--data-dir DIR] [--simulate N [--seed S] [--verbose] [--kill-every F] [--touch-anything] [--hint-bot]]\n"
         "               [--probe-url URL] [--probe-marker TEXT] [--check-online] [--store-url URL]\n"
         "               [--ads none|house] [--ads-app-id ID] [--ads-interstitial-unit ID] [--ads-rewarded-unit ID]\n"
+        "               [--record-dir DIR] [--replay FILE [--replay FILE...] [--verbose]]\n"
         "  --simulate N    play N whole games headless with a bot on seat a; exit status 0 when no\n"
         "                  invariant was broken\n"
         "  --seed S        seed of the simulation's random draws (default: random)\n"
@@ -48,7 +56,13 @@ void usage(std::FILE* out) {
         "  --touch-anything  beside the simulated player, touch any card, any shown control or the back\n"
         "                  key at any moment, and hold every game to an end within a bound of frames\n"
         "  --hint-bot      the simulated player does only what the hint control lights, then passes\n"
-        "  --data-dir DIR  where the game keeps its store\n"
+        "  --data-dir DIR  where the game keeps its store (and, in records/, the records of its last 20 games)\n"
+        "  --record-dir DIR  with --simulate: write every game's record there (else only a game with a\n"
+        "                  violation is written, into a directory the report names)\n"
+        "  --replay FILE   play a game's record again, in the window or --headless, on a store in memory,\n"
+        "                  and say whether it ends as recorded (exit status 0), where it first differs\n"
+        "                  (1), or why the record cannot be replayed (2); --verbose also prints the table\n"
+        "                  at the end\n"
         "  --ads none|house          advertisements: none ever load, or the game's own panels between\n"
         "                            games (default: " GRUMKIN_ADS_PROVIDER "; with --simulate: none)\n"
         "  --ads-app-id ID, --ads-interstitial-unit ID, --ads-rewarded-unit ID\n"
@@ -78,6 +92,8 @@ struct options {
     std::optional<std::string> probe_marker;
     std::optional<std::string> store_url;
     bool check_online = false;
+    std::optional<std::string> record_dir;
+    std::vector<std::string> replay;
     window_run_options window;
 };
 
@@ -138,6 +154,13 @@ std::optional<options> parse(int argc, char** argv) {
                    return true;
                })
         .flag("--check-online", [&o] { o.check_online = true; })
+        .value("--record-dir", "a directory", text(o.record_dir))
+        .value("--replay", "a record's file",
+               [&o](const char* value) {
+                   if (!*value) return false;
+                   o.replay.emplace_back(value);
+                   return true;
+               })
         .flag("--verbose", [&o] { o.verbose = true; })
         .flag("--touch-anything", [&o] { o.touch_anything = true; })
         .flag("--hint-bot", [&o] { o.hint_bot = true; })
@@ -147,6 +170,17 @@ std::optional<options> parse(int argc, char** argv) {
     if (const auto r = flags.parse(argc, argv); !r.ok()) {
         std::fprintf(stderr, "grumkin: %s\n", r.error.c_str());
         if (!r.unknown.empty()) usage(stderr);
+        return std::nullopt;
+    }
+    if (!o.replay.empty()) {
+        if (o.simulate || o.check_online || o.kill_every || o.touch_anything || o.hint_bot || o.record_dir) {
+            std::fprintf(stderr, "grumkin: --replay goes with --verbose and --headless alone\n");
+            return std::nullopt;
+        }
+        return o;
+    }
+    if (o.record_dir && !o.simulate) {
+        std::fprintf(stderr, "grumkin: --record-dir goes with --simulate\n");
         return std::nullopt;
     }
     if ((o.verbose || o.kill_every || o.touch_anything || o.hint_bot) && !o.simulate) {
@@ -180,20 +214,23 @@ int check_online() {
     return 0;
 }
 
-int simulate(const options& o, std::unique_ptr<house_ads>& house) {
+int simulate(const options& o, std::unique_ptr<house_ads>& house, recorded_ads& ads, game_record::recorder& recorder,
+             std::uint64_t seed) {
     simulation_options so;
+    so.recorder = &recorder;
+    so.violation_records = o.record_dir ? *o.record_dir : std::string();
     so.games = static_cast<int>(*o.simulate);
-    so.seed = o.seed ? *o.seed : random_source().range(0, INT32_MAX);
+    so.seed = seed;
     if (o.probe_url) so.probe_url = probe_config().url, so.probe_marker = probe_config().marker;
     if (o.kill_every) so.kill_every = static_cast<int>(*o.kill_every);
     so.touch_anything = o.touch_anything;
     so.hint_player = o.hint_bot;
     so.serve_probe_page = loopback_probe_page::serve;
     if (house)
-        so.restart_ads = [&house] {
-            set_ads_provider(nullptr);
+        so.restart_ads = [&house, &ads] {
+            ads.set_inner(ads_provider_none());
             house = std::make_unique<house_ads>();
-            set_ads_provider(house.get());
+            ads.set_inner(*house);
         };
     if (o.verbose) std::printf("seed %llu\n", static_cast<unsigned long long>(so.seed));
     const auto report = [](const std::string& line) { std::printf("violation: %s\n", line.c_str()); };
@@ -226,6 +263,60 @@ int simulate(const options& o, std::unique_ptr<house_ads>& house) {
     return r.violations == 0 ? 0 : 1;
 }
 
+/// Reads every record first: one that cannot be replayed stops the run before any is played.
+int replay(const options& o) {
+    std::vector<game_record::parsed> records;
+    for (const std::string& file : o.replay) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "grumkin: %s: cannot be read\n", file.c_str());
+            return 2;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto r = game_record::read(text.str(), error);
+        if (r) error = replay_start_error(*r);
+        if (!r || !error.empty()) {
+            std::fprintf(stderr, "grumkin: %s is not a record this build can replay: %s\n", file.c_str(), error.c_str());
+            return 2;
+        }
+        records.push_back(std::move(*r));
+    }
+    int differ = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const game_record::parsed& r = records[i];
+        if (r.build != version_line())
+            std::printf("%s: recorded by %s, replayed by %s\n", o.replay[i].c_str(), r.build.c_str(), version_line());
+        // In the window, one record at a time, drawn frame by frame at the display's pace.
+        std::unique_ptr<frame_view> view;
+        if (!o.window.headless) {
+            view = open_frame_view(o.window);
+            if (!view) return 2;
+        }
+        const replay_report rep =
+            view ? replay_record(r, [&view] { return view->show(); }) : replay_record(r);
+        view.reset();
+        const std::string loser = rep.loser.empty() ? "no end" : "loser " + rep.loser;
+        const char* stop = r.cut ? (r.body.empty() || r.body.back().kind != "kill" ? ", cut there" : ", killed there") : "";
+        if (rep.difference.empty())
+            std::printf("%s: frames %llu to %llu%s, %s, as recorded\n", o.replay[i].c_str(),
+                        static_cast<unsigned long long>(rep.first_frame), static_cast<unsigned long long>(rep.last_frame),
+                        stop, loser.c_str());
+        else
+            std::printf("%s: differs from the record at %s\n", o.replay[i].c_str(), rep.difference.c_str());
+        if (o.verbose) {
+            std::printf("table: %s\n", rep.final_table.c_str());
+            if (rep.kept)
+                std::printf("kept: %d %s\n", rep.kept->version, game_record::escape(rep.kept->body).c_str());
+            else
+                std::printf("kept: none\n");
+        }
+        differ += !rep.difference.empty();
+    }
+    return differ == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +327,14 @@ int main(int argc, char** argv) {
     if (o->probe_marker) probe_config().marker = *o->probe_marker;
     if (o->store_url) store_page_url() = *o->store_url;
     if (o->check_online) return check_online();
+    // A replay opens no store, no network and no window: its game runs on the record's answers alone.
+    if (!o->replay.empty()) {
+        fribidi_shaper shaper;
+        install_arabic_shaper(&shaper);
+        const int status = replay(*o);
+        install_arabic_shaper(nullptr);
+        return status;
+    }
     // A simulation touches the store control too; it must not open the player's browser.
     const std::unique_ptr<url_opener> opener =
         o->simulate ? std::unique_ptr<url_opener>(std::make_unique<recording_url_opener>())
@@ -243,13 +342,33 @@ int main(int argc, char** argv) {
     fribidi_shaper shaper;
     install_arabic_shaper(&shaper);
     std::unique_ptr<house_ads> house;
-    if (o->chosen_ads() == "house") {
-        house = std::make_unique<house_ads>();
-        set_ads_provider(house.get());
-    }
+    if (o->chosen_ads() == "house") house = std::make_unique<house_ads>();
+    // Whatever comes from the ads, the store and the network goes through the game's record too.
+    recorded_ads ads(house ? static_cast<ads_sdk&>(*house) : ads_provider_none());
+    set_ads_provider(&ads);
     // A simulation keeps its loss record in memory unless told where: it must not add its games
     // to the player's own record.
-    prefs_scope store(o->simulate && !o->data_dir ? std::make_unique<memory_kv_store>() : open_game_store(o->data_dir));
+    prefs_scope store(std::make_unique<recorded_store>(o->simulate && !o->data_dir ? std::make_unique<memory_kv_store>()
+                                                                                    : open_game_store(o->data_dir)));
+    const std::uint64_t seed =
+        o->seed ? *o->seed : static_cast<std::uint64_t>(random_source().range(0, INT32_MAX));
+    // The window's game keeps its last 20 records beside its store; a simulation all of them where
+    // told, else the ones it names in its report.
+    game_record::recorder::settings rs;
+    rs.build = version_line();
+    rs.seed = seed;
+    rs.game_scene = game_scene_names::scene;
+    if (o->simulate) {
+        rs.directory = o->record_dir.value_or(std::string());
+        rs.keep = 0;
+        rs.file_prefix = "seed" + std::to_string(seed) + "-game-";
+    } else if (const std::string dir = resolve_data_dir(o->data_dir); !dir.empty()) {
+        rs.directory = dir + "/records";
+    }
+    game_record::recorder recorder(rs, record_state::hooks());
+    game_record::recorder::active = &recorder;
+    engine::get().set_frame_watcher(&recorder);
+    if (!o->simulate && !o->window.seed) engine::get().random().seed_with(seed);
     // Earlier versions kept the display's GL renderer string there; the renderer is now chosen without it.
     if (const std::string dir = resolve_data_dir(o->data_dir); !dir.empty()) std::remove((dir + "/gl-renderer.txt").c_str());
     // Spoken announcements where the desktop runs speech-dispatcher; headless runs stay silent.
@@ -267,7 +386,10 @@ int main(int argc, char** argv) {
         hold_curl_loading();
         o->window.after_first_frame = release_curl_loading;
     }
-    const int status = o->simulate ? simulate(*o, house) : run_window(o->window);
+    const int status = o->simulate ? simulate(*o, house, ads, recorder, seed) : run_window(o->window);
+    recorder.finish();
+    engine::get().set_frame_watcher(nullptr);
+    game_record::recorder::active = nullptr;
     if (speech) remove_announcement_sink(speech.get());
     install_arabic_shaper(nullptr);
     engine::get().reset();  // the scene's components go before the ads provider they use

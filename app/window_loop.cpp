@@ -32,7 +32,18 @@ void window_loop::begin() {
     painter_.draw(nullptr, screen_);
     window_->present();
     for (auto& o : observers_) o->first_picture(*this);
-    engine::get().load_scene(menu_scene_names::scene);
+    if (!options_.replaying) engine::get().load_scene(menu_scene_names::scene);
+}
+
+bool window_loop::show() {
+    if (!take_input()) return false;
+    if (prepare_next_) prepare_after_first_menu();
+    ++frames_;
+    if (audio_) audio_->update();
+    const scene* s = engine::get().current_scene();
+    quiet_ = draw_if_changed(s) ? 0 : quiet_ + 1;
+    wait_until(wall() + slot_, false);
+    return true;
 }
 
 bool window_loop::step() {
@@ -55,7 +66,8 @@ bool window_loop::take_input() {
             update_screen();
             redraw_ = true;
         }
-        router_.handle(e, screen_);
+        // A replay's touches are the record's.
+        if (!options_.replaying) router_.handle(e, screen_);
     }
     queued_.clear();
     return true;
@@ -104,7 +116,7 @@ bool window_loop::draw_if_changed(const scene* s) {
     drawn_ = signature;
     redraw_ = false;
     ++draws_;
-    if (s && s->name() == menu_scene_names::scene && !menu_drawn_) {
+    if (s && (s->name() == menu_scene_names::scene || options_.replaying) && !menu_drawn_) {
         menu_drawn_ = true;
         // The table's pictures are made in the next iteration, not in the deal's first frame:
         // the menu is on the screen first (a browser shows a frame only once its iteration ends).

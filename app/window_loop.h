@@ -21,7 +21,7 @@ namespace grumkin {
 /// pacing between iterations. `step` is one iteration, so a browser can call it from its own frame
 /// callback; `wait` is the native pacing between two. Bots, screenshots and figures watch it as
 /// `window_observer`s and act through its taps and keys, as a player would.
-class window_loop final : public window_steps {
+class window_loop final : public window_steps, public frame_view {
 public:
     window_loop(const window_run_options& o, std::unique_ptr<sdl_window> w, std::unique_ptr<ttf_fonts> f);
     ~window_loop() override;
@@ -34,6 +34,8 @@ public:
 
     /// One iteration; false when the game is over.
     bool step() override;
+    /// For a replay, which runs the frames itself: the window's input (a close ends it), the picture, the pacing.
+    bool show() override;
 
     bool settled() const override { return quiet_ >= 1; }
     const keyboard_focus& keyboard() const override { return router_.focus(); }

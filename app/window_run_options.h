@@ -38,6 +38,9 @@ struct window_run_options {
     /// Called in the iteration after the menu's first frame, whose picture is on the screen by then: what the
     /// start put off may load now, beside that iteration's own work.
     std::function<void()> after_first_frame;
+    /// The window shows a game's replay: the replay runs the frames, the window only draws them (no
+    /// menu is loaded, and the window's input plays nothing).
+    bool replaying = false;
 };
 
 }  // namespace grumkin

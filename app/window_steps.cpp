@@ -86,6 +86,12 @@ std::unique_ptr<window_loop> open_loop(const window_run_options& options) {
 
 std::unique_ptr<window_steps> open_window_steps(const window_run_options& options) { return open_loop(options); }
 
+std::unique_ptr<frame_view> open_frame_view(window_run_options options) {
+    options.replaying = true;
+    options.autoplay = options.start_game = options.stats = false;
+    return open_loop(options);
+}
+
 int run_window(const window_run_options& options) {
 #ifdef __GLIBC__
     // Large pictures and clips get pages of their own that go back to the system when freed (glibc would

@@ -27,6 +27,17 @@ public:
     virtual void set_safe_insets(const safe_insets& points) = 0;
 };
 
+/// A window that shows the frames someone else runs (a game's replay).
+class frame_view {
+public:
+    virtual ~frame_view() = default;
+    /// Draws the frame just run and waits for the next frame's slot; false once the window is closed.
+    virtual bool show() = 0;
+};
+
+/// Opens the window and its fonts as `run_window` does, without a scene: `options.replaying` is set.
+std::unique_ptr<frame_view> open_frame_view(window_run_options options);
+
 /// Opens the window, its fonts and the menu as `run_window` does and puts up the first picture;
 /// nullptr, after a message on standard error, when that cannot be done.
 std::unique_ptr<window_steps> open_window_steps(const window_run_options& options);

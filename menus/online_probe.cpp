@@ -1,5 +1,10 @@
 #include "menus/online_probe.h"
 
+#include "platform/game_record.h"
+
+#include <algorithm>
+#include <cstdlib>
+
 #include "menus/probe_text_reader.h"
 
 #ifndef GRUMKIN_PROBE_URL
@@ -25,9 +30,11 @@ constexpr int highest_accepted_status = 298;
 
 // Reads piece after piece until 80 characters are in, then ends the transfer: a first short piece
 // must not pass for the whole answer, and the rest of a large page is never fetched.
+// A replay sends nothing: the answer is the record's (an address no fetch takes fails at once).
 pending_fetch::pending_fetch(const std::string& url)
     : reader_(std::make_shared<probe_text_reader>()),
-      fetch_(url, [reader = reader_](std::string_view piece) { return !reader->feed(piece); }) {}
+      fetch_(game_record::arrivals::replaying ? std::string() : url,
+             [reader = reader_](std::string_view piece) { return !reader->feed(piece); }) {}
 
 pending_fetch::~pending_fetch() = default;
 
@@ -43,10 +50,31 @@ std::optional<std::string> pending_fetch::take_answer(const http_result* r) {
     return text_;
 }
 
-std::optional<std::string> pending_fetch::answer() { return take_answer(text_ ? nullptr : fetch_.result()); }
+std::optional<std::string> pending_fetch::answer() { return taken(take_answer(text_ ? nullptr : fetch_.result())); }
 
 std::optional<std::string> pending_fetch::wait(long timeout_ms) {
-    return take_answer(text_ ? nullptr : fetch_.wait(timeout_ms));
+    return taken(take_answer(text_ ? nullptr : fetch_.wait(timeout_ms)));
+}
+
+// The answer as the game takes it: noted in a game's record, or the record's own in a replay.
+std::optional<std::string> pending_fetch::taken(std::optional<std::string> text) {
+    if (game_record::arrivals::replaying) {
+        if (!replayed_) replayed_ = game_record::arrivals::replaying->take("p");
+        if (!replayed_) return std::nullopt;
+        // The NUL characters that pad the text to its length are written as their count.
+        const std::size_t sp = replayed_->find(' ');
+        std::string t = game_record::unescape(replayed_->substr(sp + 1)).value_or(std::string());
+        t.append(std::min<std::size_t>(std::strtoul(replayed_->c_str(), nullptr, 10), text_length), '\0');
+        return t;
+    }
+    if (text && !noted_ && game_record::recorder::active) {
+        noted_ = true;
+        std::size_t end = text->size();
+        while (end > 0 && (*text)[end - 1] == '\0') --end;
+        game_record::recorder::active->arrival(
+            "p", std::to_string(text->size() - end) + " " + game_record::escape(std::string_view(*text).substr(0, end)));
+    }
+    return text;
 }
 
 std::string fetch_text(const std::string& url) {

@@ -49,11 +49,14 @@ public:
 
 private:
     std::optional<std::string> take_answer(const http_result* r);
+    std::optional<std::string> taken(std::optional<std::string> text);
 
     // Filled by the fetch's sink, possibly on the client's thread, and read once the fetch is done.
     std::shared_ptr<probe_text_reader> reader_;
     http_fetch fetch_;
     std::optional<std::string> text_;
+    bool noted_ = false;
+    std::optional<std::string> replayed_;
 };
 
 /// The platform's wait, under the name the probe's users know.

@@ -64,6 +64,8 @@ ads_sdk& no_fill() {
 
 }  // namespace
 
+ads_sdk& ads_provider_none() { return no_fill(); }
+
 ads_sdk& ads_provider() { return current ? *current : no_fill(); }
 
 void set_ads_provider(ads_sdk* sdk) { current = sdk; }

@@ -153,6 +153,8 @@ public:
 
 /// The process's provider: the one that shows nothing ("No fill") until another is set.
 ads_sdk& ads_provider();
+/// The provider that shows nothing, whichever is set.
+ads_sdk& ads_provider_none();
 /// Makes `sdk` (not owned) the provider; nullptr brings back the one that shows nothing.
 void set_ads_provider(ads_sdk* sdk);
 /// Whether a provider that may show ads is set (not the one that shows nothing).

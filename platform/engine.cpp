@@ -31,7 +31,17 @@ void engine::load_scene(std::string name) {
     load_requested_ = true;
 }
 
-void engine::log(std::string_view line) { log_->write(line); }
+void engine::log(std::string_view line) {
+    if (watcher_ && in_frame_) watcher_->logged(line);
+    log_->write(line);
+}
+
+void engine::set_clock(const engine_clock& c) {
+    time_ = c.time;
+    real_time_ = c.real_time;
+    frame_ = c.frame;
+    set_time_scale(c.time_scale);
+}
 
 void engine::set_log_sink(log_sink* sink) { log_ = sink ? sink : &default_log_; }
 
@@ -74,6 +84,7 @@ void engine::apply_pending_load() {
     // The old scene, its sequences and its components go before the new scene is built.
     modal_root_ = nullptr;
     scene_.reset();
+    if (watcher_) watcher_->scene_building(name);
     scene_ = std::make_unique<scene>(name);
     it->second(*scene_);
 }
@@ -110,6 +121,8 @@ void engine::deliver_touches() {
 }
 
 void engine::frame(float real_seconds) {
+    in_frame_ = true;
+    if (watcher_) watcher_->frame_begins(frame_ + 1, real_seconds, touches_, back_pending_);
     apply_pending_load();
     ++frame_;
     unscaled_delta_time_ = real_seconds;
@@ -117,14 +130,21 @@ void engine::frame(float real_seconds) {
     keep_awake_ = waiting_for_outside_ = false;
     delta_time_ = real_seconds * time_scale_;
     time_ += delta_time_;
+    phase_ = frame_phase::pumps;
     run_frame_pumps();
+    if (watcher_) watcher_->phase_ends(frame_phase::pumps);
     back_down_ = back_pending_ && !modal_root_;
     modal_back_down_ = back_pending_ && modal_root_;
     back_pending_ = false;
     if (scene_) {
         if (time_scale_ > 0.0f) scene_->physics_step();
+        phase_ = frame_phase::touches;
         deliver_touches();
+        if (watcher_) watcher_->phase_ends(frame_phase::touches);
+        phase_ = frame_phase::updates;
         scene_->start_and_update();
+        if (watcher_) watcher_->phase_ends(frame_phase::updates);
+        phase_ = frame_phase::rest;
         // A scene that is being left runs no more timers: a hand-over due now must not write into
         // the table that the next scene's game starts from.
         // A pause taken in this frame (time scale 0) also holds the waits that this frame's clock made due:
@@ -135,6 +155,9 @@ void engine::frame(float real_seconds) {
         touches_.clear();
     }
     apply_pending_load();
+    in_frame_ = false;
+    phase_ = frame_phase::between;
+    if (watcher_) watcher_->frame_ends(frame_);
 }
 
 }  // namespace grumkin

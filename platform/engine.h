@@ -22,6 +22,35 @@ namespace grumkin {
 /// of components, due sequences (none at time scale 0) and late updates (neither in a scene that is
 /// being left), scene load if one was asked for.
 /// Rendering is the caller's, after `frame`.
+/// Where a frame is: the parts a backend's answer can come in.
+enum class frame_phase { between, pumps, touches, updates, rest };
+
+/// Watches the frames for a game's record (`platform/game_record.h`): what enters each frame from
+/// outside the engine, what it logs, and the scenes it builds.
+class frame_watcher {
+public:
+    virtual ~frame_watcher() = default;
+    /// A frame begins: its real duration and the touches and back key queued for it.
+    virtual void frame_begins(std::uint64_t frame, float real_seconds, const std::vector<std::string>& touches,
+                              bool back) = 0;
+    /// The frame has run, its scene load included.
+    virtual void frame_ends(std::uint64_t frame) = 0;
+    /// The scene `name` is about to be built (the old one is gone).
+    virtual void scene_building(const std::string& name) = 0;
+    /// A line logged while a frame runs.
+    virtual void logged(std::string_view line) = 0;
+    /// The frame's pumps, touches or updates are done.
+    virtual void phase_ends(frame_phase) {}
+};
+
+/// The game clock's whole state, so that a replay starts where a recorded game started.
+struct engine_clock {
+    double time = 0.0;
+    double real_time = 0.0;
+    std::uint64_t frame = 0;
+    float time_scale = 1.0f;
+};
+
 class engine {
 public:
     using scene_builder = std::function<void(scene&)>;
@@ -47,6 +76,14 @@ public:
     /// Real time of the frames run since the reset, whatever the time scale.
     double real_time() const { return real_time_; }
     std::uint64_t frame_count() const { return frame_; }
+    engine_clock clock() const { return {time_, real_time_, frame_, time_scale_}; }
+    /// Puts the clock where a recorded game found it; between frames only.
+    void set_clock(const engine_clock& c);
+
+    /// Not owned; nullptr: nothing watches. Kept over `reset`, as the record outlives a killed game.
+    void set_frame_watcher(frame_watcher* w) { watcher_ = w; }
+    frame_watcher* watcher() const { return watcher_; }
+    frame_phase phase() const { return phase_; }
 
     random_source& random() { return random_; }
     int random_range(int lo, int hi) { return random_.range(lo, hi); }
@@ -122,6 +159,9 @@ private:
     bool quit_ = false;
     bool keep_awake_ = false;
     bool waiting_for_outside_ = false;
+    frame_watcher* watcher_ = nullptr;
+    bool in_frame_ = false;
+    frame_phase phase_ = frame_phase::between;
 };
 
 }  // namespace grumkin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace grumkin {
@@ -14,6 +15,13 @@ public:
     void seed_with(std::uint64_t seed);
     /// Uniform integer in [lo, hi], both inclusive; lo when hi < lo.
     int range(int lo, int hi);
+
+    /// The generator's whole state: a game's record keeps it so that a replay draws the same numbers.
+    using state_words = std::array<std::uint64_t, 4>;
+    state_words state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+    void set_state(const state_words& s) {
+        for (int i = 0; i < 4; ++i) s_[i] = s[i];
+    }
 
 private:
     std::uint64_t next();

@@ -1,6 +1,7 @@
 #include "platform/url_opener.h"
 
 #include "platform/engine.h"
+#include "platform/game_record.h"
 #include "platform/http.h"
 
 namespace grumkin {
@@ -35,7 +36,17 @@ bool open_web_address(std::string_view url) {
         engine::get().log("not opening a web address that is not http or https: " + printable(url));
         return false;
     }
-    return current->open(std::string(url));
+    // The system's answer is the outside's: a game's record keeps it, and not what the opener logged
+    // on the way, and a replay opens nothing.
+    if (game_record::arrivals::replaying) return game_record::arrivals::replaying->take("u").value_or("0") == "1";
+    game_record::recorder* rec = game_record::recorder::active;
+    if (rec) rec->hold_log(true);
+    const bool opened = current->open(std::string(url));
+    if (rec) {
+        rec->hold_log(false);
+        rec->arrival("u", opened ? "1" : "0");
+    }
+    return opened;
 }
 
 }  // namespace grumkin

@@ -1,6 +1,7 @@
 #include "sim/simulator.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <set>
@@ -8,6 +9,7 @@
 #include "game/snapshot_keeper.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "platform/game_record.h"
 #include "platform/random.h"
 #include "results/audioscript.h"
 #include "scenes/game_scene.h"
@@ -62,6 +64,7 @@ private:
     std::uint64_t frames_to_next_kill();
     void violation(game_under_way& g, const std::string& what);
     std::string history_difference() const;
+    std::string record_of_fault(const game_under_way& g);
     std::string start_from_menu(bool kept);
 
     void play(game_under_way& g);
@@ -155,7 +158,19 @@ std::string simulation_run::history_difference() const {
 void simulation_run::violation(game_under_way& g, const std::string& what) {
     if (!g.seen.insert(what).second) return;
     ++result_.violations;
-    report_("game " + std::to_string(g.number) + ": " + what);
+    report_("game " + std::to_string(g.number) + ": " + what + record_of_fault(g));
+}
+
+// The record that plays the game to the fault again, written out if it was kept in memory only.
+std::string simulation_run::record_of_fault(const game_under_way& g) {
+    if (!options_.recorder || !options_.recorder->recording()) return {};
+    std::string dir = options_.violation_records;
+    if (dir.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/grumkin-sim-" + std::to_string(options_.seed);
+    }
+    const std::string file = options_.recorder->keep_current_in(dir + "/fault-game-" + std::to_string(g.number) + ".txt");
+    return file.empty() ? " (its record could not be written)" : " (record: " + file + ")";
 }
 
 // A player starts from the main menu: its first frame probes, then the continue control when a game
@@ -230,6 +245,7 @@ simulation_result simulation_run::run() {
     result_.touch_moments = hand_.moments();
     result_.touches = hand_.total();
     result_.hints = hint_player_.hints();
+    if (options_.recorder) options_.recorder->finish();
     e_.reset();
     return result_;
 }
@@ -359,6 +375,7 @@ simulation_run::after_kill simulation_run::kill_and_restart(game_under_way& g) {
     if (kept.has_value() != snapshot_keeper::last_saved.has_value() || (kept && !(*kept == *snapshot_keeper::last_saved)))
         violation(g, "the store does not hold the table kept last");
     clock_before_ += e_.time();
+    if (options_.recorder) options_.recorder->cut_by_kill();
     if (options_.restart_ads) options_.restart_ads();
     e_.reset();
     e_.set_log_sink(&log_);

@@ -10,6 +10,10 @@
 
 namespace grumkin {
 
+namespace game_record {
+class recorder;
+}
+
 /// A page the run serves to itself on loopback for the on-line probe.
 class probe_page {
 public:
@@ -50,6 +54,11 @@ struct simulation_options {
     /// A game still going after this many frames of play (paused frames and ad panels not counted)
     /// is a stuck table.
     std::uint64_t play_frame_limit = 60000;
+    /// The games' recorder, if any: a kill cuts the record, and a game with a violation has its record
+    /// written (when it is not already) into `violation_records`, or a directory of the run's own in the
+    /// system's temporary one, which the report names.
+    game_record::recorder* recorder = nullptr;
+    std::string violation_records;
 };
 
 struct simulation_result {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/audio.h"
+#include "platform/game_record.h"
 #include "platform/engine.h"
 #include "platform/house_ads/house_creative.h"
 #include "platform/ui/label.h"
@@ -60,6 +61,17 @@ private:
     bool loaded_ = false;
 };
 
+namespace {
+
+// What a panel does to the game (the clock held, touches kept to the panel) is the outside's: a game's
+// record keeps it with the part of the frame it came in, for a replay to do the same there.
+void note_effect(const std::string& what) {
+    if (game_record::recorder* r = game_record::recorder::active)
+        r->arrival("a", std::string("effect ") + game_record::phase_name(engine::get().phase()) + " " + what);
+}
+
+}  // namespace
+
 house_ads::house_ads(float video_seconds)
     : video_seconds_(video_seconds), video_(std::make_unique<video>(*this, calls_)) {
     // A panel whose scene went (the reward's new game reloads it) comes back on the next scene.
@@ -104,6 +116,7 @@ void house_ads::build_front() {
     }
     creative_ = &build_house_panel(*s, "house_ad_" + std::to_string(++built_), text, *this);
     e.set_modal_root(&creative_->object());
+    note_effect("modal 1");
     hold();
     if (creative_->countdown) creative_->countdown->set_text(ad.rewarded ? "Reward earned" : "");
     if (!ad.opened && ad.what == kind::video) {
@@ -144,7 +157,10 @@ void house_ads::close(house_creative& c) {
     c.detach();
     c.object().set_active(false);
     engine& e = engine::get();
-    if (e.modal_root() == &c.object()) e.set_modal_root(nullptr);
+    if (e.modal_root() == &c.object()) {
+        e.set_modal_root(nullptr);
+        note_effect("modal 0");
+    }
     if (what == kind::video) calls_.post([this] { video_->closed.raise(*video_, {}); });
     if (shown_.empty())
         release();
@@ -164,6 +180,7 @@ void house_ads::hold() {
         saved_audio_paused_ = audio_paused();
     }
     e.set_time_scale(0.0f);
+    note_effect("scale " + game_record::exact(0.0));
     set_audio_paused(true);
 }
 
@@ -174,6 +191,7 @@ void house_ads::keep_holding() {
     if (e.time_scale() != 0.0f) {
         saved_scale_ = e.time_scale();
         e.set_time_scale(0.0f);
+        note_effect("scale " + game_record::exact(0.0));
     }
     if (!audio_paused()) {
         saved_audio_paused_ = false;
@@ -185,6 +203,7 @@ void house_ads::release() {
     if (!holding_) return;
     holding_ = false;
     engine::get().set_time_scale(saved_scale_);
+    note_effect("scale " + game_record::exact(saved_scale_));
     set_audio_paused(saved_audio_paused_);
 }
 
