@@ -47,10 +47,6 @@ set(web_link_options
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sTOTAL_STACK=2097152
-  # The store's IndexedDB writes hold the frame: the wasm stack is suspended around them. (The
-  # probe's fetch holds no frame; only its blocking form, which the game's frames do not use, waits.)
-  -sASYNCIFY=1
-  -sASYNCIFY_STACK_SIZE=65536
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   -sMINIFY_HTML=0
@@ -103,6 +99,7 @@ if(GRUMKIN_WEB_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   add_executable(grumkin_web_tests ${web_test_src})
   target_link_libraries(grumkin_web_tests PRIVATE grumkin_core grumkin_web_platform gtest_main)
   # Node has fetch, which this emscripten would take for loading the wasm: it is read from disk instead.
+  # The tests wait on the fetches they start (Asyncify); the page never does.
   target_link_options(grumkin_web_tests PRIVATE -sENVIRONMENT=node -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
     -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0 "--pre-js=${CMAKE_SOURCE_DIR}/tests/web/loopback_routes.js")
   set_property(TARGET grumkin_web_tests APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/tests/web/loopback_routes.js")
