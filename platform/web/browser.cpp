@@ -25,6 +25,25 @@ EM_JS(char*, grumkin_page_query, (const char* name), {
     return out;
 });
 
+EM_JS(char*, grumkin_webgl_renderer, (), {
+    let name = "";
+    try {
+        const gl = document.createElement("canvas").getContext("webgl");
+        if (gl) {
+            const info = gl.getExtension("WEBGL_debug_renderer_info");
+            name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || "");
+            const lose = gl.getExtension("WEBGL_lose_context");
+            if (lose) lose.loseContext();
+        }
+    } catch (e) {
+        name = "";
+    }
+    const size = lengthBytesUTF8(name) + 1;
+    const out = _malloc(size);
+    stringToUTF8(name, out, size);
+    return out;
+});
+
 // A page may open a tab only while a gesture is fresh. A control that acts as the finger goes
 // down is handled before the gesture counts (a touch counts when it ends): the tab then opens
 // from the end of that same tap.
@@ -86,6 +105,8 @@ std::string page_relative_url(std::string_view relative) {
     const std::string r(relative);
     return take_string(grumkin_page_url(r.c_str()));
 }
+
+std::string webgl_renderer_name() { return take_string(grumkin_webgl_renderer()); }
 
 std::string page_query(std::string_view name) {
     const std::string n(name);

@@ -22,6 +22,10 @@ bool take_back_gesture();
 /// the browser's history past its own entry; the page says the game has closed.
 void leave_page();
 
+/// What WebGL says it draws with (the unmasked renderer where the browser gives it, else its
+/// RENDERER), from a context of a canvas of its own; empty when the page has no WebGL.
+std::string webgl_renderer_name();
+
 /// Value of the page address's query parameter `name`, empty when absent.
 std::string page_query(std::string_view name);
 
