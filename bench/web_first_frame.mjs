@@ -6,7 +6,7 @@
 //   load (a reload): the first picture the browser put on the screen (its screencast, polled from
 //   outside the page) that shows the menu as it rests, the cover gone; beside it the page's own mark
 //   (Module.grumkinFirstFrameMs), the frame after it (requestAnimationFrame) and the breakdown of the
-//   load (wasm in, main, store open, window, first frame), all in ms after navigation start;
+//   load (wasm in, main, IndexedDB loaded, store open, window, first frame), in ms after navigation start;
 // - the longest gap between frames while the store's writes are on their way (the game kept after a
 //   move), beside the same page's longest gap while nothing is written.
 // Usage: node bench/web_first_frame.mjs [RUNS] BUILD_WEB_DIR...
@@ -89,7 +89,7 @@ const measure = `(() => {
   const mark = (m) => { const e = entry(m); return e ? e.startTime : NaN; };
   return { timeOrigin: performance.timeOrigin, mark: Module.grumkinFirstFrameMs, next_frame: Module.benchNextFrameMs,
            js: file('grumkin.js'), wasm: file('grumkin.wasm'), data: file('grumkin.data'),
-           main: mark('grumkin-main'), store: mark('grumkin-store'), window: mark('grumkin-window'),
+           main: mark('grumkin-main'), loaded: mark('grumkin-store-loaded'), store: mark('grumkin-store'), window: mark('grumkin-window'),
            files: [location.pathname, ...resources.map((r) => new URL(r.name).pathname)],
            bytes: resources.reduce((n, r) => n + (r.transferSize || 0), 0) };
 })()`;
@@ -200,7 +200,7 @@ try {
   for (const s of servers) s.server.close();
 }
 
-const keys = ['on_screen', 'mark', 'next_frame', 'js', 'wasm', 'data', 'main', 'store', 'window'];
+const keys = ['on_screen', 'mark', 'next_frame', 'js', 'wasm', 'data', 'main', 'loaded', 'store', 'window'];
 const kb = (n) => `${(n / 1024).toFixed(0)} KiB (${(n / 1e6).toFixed(3)} MB)`;
 console.log(`${phone.width}x${phone.height} at ${phone.deviceScaleFactor}, ${runs} runs of each build in turn; medians, ms after navigation start`);
 dirs.forEach((dir, k) => {

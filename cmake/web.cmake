@@ -54,9 +54,11 @@ set(web_link_options
   # What emscripten adds for its own SDL2, needed by ours too (a file: "$" survives no shell).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl2_library_funcs.json"
   "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html"
+  "--pre-js=${CMAKE_SOURCE_DIR}/platform/web/page_early.js"
   ${web_font_preloads})
 target_link_options(grumkin_web PRIVATE ${web_link_options})
-set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
+set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html"
+             "${CMAKE_SOURCE_DIR}/platform/web/page_early.js")
 # The optimising link runs Debian's packaged Node modules.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 set_property(TARGET grumkin_web PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

@@ -25,19 +25,9 @@ EM_JS(char*, grumkin_page_query, (const char* name), {
     return out;
 });
 
+// Read by platform/web/page_early.js as the page's script starts.
 EM_JS(char*, grumkin_webgl_renderer, (), {
-    let name = "";
-    try {
-        const gl = document.createElement("canvas").getContext("webgl");
-        if (gl) {
-            const info = gl.getExtension("WEBGL_debug_renderer_info");
-            name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || "");
-            const lose = gl.getExtension("WEBGL_lose_context");
-            if (lose) lose.loseContext();
-        }
-    } catch (e) {
-        name = "";
-    }
+    const name = String(Module.grumkinWebglRenderer || "");
     const size = lengthBytesUTF8(name) + 1;
     const out = _malloc(size);
     stringToUTF8(name, out, size);

@@ -23,7 +23,8 @@ bool take_back_gesture();
 void leave_page();
 
 /// What WebGL says it draws with (the unmasked renderer where the browser gives it, else its
-/// RENDERER), from a context of a canvas of its own; empty when the page has no WebGL.
+/// RENDERER), from a context of a canvas of its own made as the page's script started
+/// (platform/web/page_early.js, a --pre-js of the page); empty when the page has no WebGL.
 std::string webgl_renderer_name();
 
 /// Value of the page address's query parameter `name`, empty when absent.

@@ -114,6 +114,7 @@ EM_JS(void, grumkin_idb_mount, (const char* dir, int timeout_ms), {
         const mount = FS.mount(IDBFS, {}, q.dir).mount;
         const loaded = bounded("the load", (err) => {
             if (err) return mounted(err);
+            performance.mark("grumkin-store-loaded");
             // A browser that reads but will not write (a full quota) is found now, before the menu shows.
             q.remote = entries().map((e) => e[0]);
             FS.writeFile(q.dir + "/.written", String(Date.now()));
