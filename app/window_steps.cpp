@@ -3,6 +3,8 @@
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include "platform/web/browser.h"
 #endif
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -30,7 +32,9 @@ std::unique_ptr<window_loop> open_loop(const window_run_options& options) {
     std::string error;
     renderer_choice choice{true, "headless: SDL's offscreen driver"};
 #ifdef __EMSCRIPTEN__
-    choice = {false, "the browser's WebGL"};
+    // Where WebGL draws on the CPU, SDL's software renderer draws the picture for less (at the
+    // page's CSS pixels, which the browser scales up).
+    choice = choose_web_renderer(webgl_renderer_name());
 #endif
     const auto files = find_game_fonts(error);
     if (!files) {
@@ -41,6 +45,9 @@ std::unique_ptr<window_loop> open_loop(const window_run_options& options) {
     wo.width = options.width;
     wo.height = options.height;
     wo.headless = options.headless;
+#ifdef __EMSCRIPTEN__
+    wo.software = choice.software;
+#endif
 #ifndef __EMSCRIPTEN__
     // The game takes no typed text, so SDL's input method over the session bus has nothing to do;
     // where no session bus is named, libdbus would start dbus-launch (a process of the game's

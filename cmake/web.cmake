@@ -57,15 +57,13 @@ set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS ${web_fonts})
 file(WRITE "${CMAKE_BINARY_DIR}/sdl2_library_funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(web_link_options
   -sUSE_SDL=0
+  # wasm-opt at its smallest; the game's own code comes compiled -Oz with -flto (the web preset), so
+  # the link also drops what nothing calls across the game's libraries.
   -Oz
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sTOTAL_STACK=2097152
-  # The store's IndexedDB writes hold the frame: the wasm stack is suspended around them. (The
-  # probe's fetch holds no frame; only its blocking form, which the game's frames do not use, waits.)
-  -sASYNCIFY=1
-  -sASYNCIFY_STACK_SIZE=65536
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   -sMINIFY_HTML=0
@@ -73,9 +71,11 @@ set(web_link_options
   # What emscripten adds for its own SDL2, needed by ours too (a file: "$" survives no shell).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl2_library_funcs.json"
   "--shell-file=${web_shell}"
+  "--pre-js=${CMAKE_SOURCE_DIR}/platform/web/page_early.js"
   ${web_font_preloads})
 target_link_options(grumkin_web PRIVATE ${web_link_options})
-set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${web_shell}")
+set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS "${web_shell}"
+             "${CMAKE_SOURCE_DIR}/platform/web/page_early.js")
 # The optimising link runs Debian's packaged Node modules.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 set_property(TARGET grumkin_web PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
@@ -130,6 +130,7 @@ if(GRUMKIN_WEB_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   add_executable(grumkin_web_tests ${web_test_src})
   target_link_libraries(grumkin_web_tests PRIVATE grumkin_core grumkin_web_platform gtest_main)
   # Node has fetch, which this emscripten would take for loading the wasm: it is read from disk instead.
+  # The tests wait on the fetches they start (Asyncify); the page never does.
   target_link_options(grumkin_web_tests PRIVATE -sENVIRONMENT=node -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
     -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0 "--pre-js=${CMAKE_SOURCE_DIR}/tests/web/loopback_routes.js")
   set_property(TARGET grumkin_web_tests APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/tests/web/loopback_routes.js")

@@ -26,8 +26,6 @@ set_property(TARGET PkgConfig::FRIBIDI PROPERTY INTERFACE_INCLUDE_DIRECTORIES "$
 # Emscripten's libc++ 13 has only <experimental/coroutine>, which clang 14 flags as deprecated.
 target_compile_options(grumkin_platform PUBLIC -Wno-deprecated-experimental-coroutine)
 
-grumkin_web_library(PkgConfig::SDL2_MIXER SDL2_mixer SDL2)
-set_property(TARGET PkgConfig::SDL2_MIXER PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${GRUMKIN_WEB_DEPS}/include/SDL2")
 grumkin_web_library(PkgConfig::SDL2 SDL2_ttf freetype SDL2)
 set_property(TARGET PkgConfig::SDL2 PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${GRUMKIN_WEB_DEPS}/include/SDL2")
 # zlib only writes the desktop's PNG screenshots; the browser takes the page's own.

@@ -93,29 +93,12 @@ void iterate() {
     }
 }
 
-}  // namespace
-
-int main() {
-    grumkin_startup_mark("grumkin-main");
-    app = new web_app;
+// The rest of the start, once the store's folder is loaded.
+void start_game(bool mounted, const std::string& error) {
     engine& e = engine::get();
-    install_arabic_shaper(&app->shaper);
-    set_http_client(&app->http_client);
-    set_web_opener(&app->opener);
-    probe_config().url = page_relative_url(GRUMKIN_WEB_PROBE_FILE);
-    if (std::string(GRUMKIN_ADS_PROVIDER) != "none") {
-        app->ads = std::make_unique<house_ads>();
-        set_ads_provider(app->ads.get());
-    }
-
-    std::string error;
-    const bool mounted = mount_browser_dir(data_dir, error);
     if (!mounted) e.log("store: " + error + "; settings and scores are kept only until the page closes");
     app->store = std::make_unique<prefs_scope>(std::make_unique<idb_synced_store>(open_store_in(data_dir), mounted));
-
     grumkin_startup_mark("grumkin-store");
-    add_announcement_sink(&app->announcements);
-    motion_setting::system_prefers_reduced = system_prefers_reduced_motion();
 
     window_run_options options;
     options.width = grumkin_canvas_width();
@@ -133,11 +116,32 @@ int main() {
     grumkin_startup_mark("grumkin-window");
     if (!app->game) {
         show_page_error("the game's window could not be opened");
-        return 1;
+        return;
     }
     set_page_keyboard(&app->game->keyboard());
     trap_back_gesture();
-    // main returns at once: the runtime stays up and the browser calls `iterate` every frame.
+    // The browser calls `iterate` every frame from here on.
     emscripten_set_main_loop(iterate, 0, 0);
+}
+
+}  // namespace
+
+int main() {
+    grumkin_startup_mark("grumkin-main");
+    app = new web_app;
+    install_arabic_shaper(&app->shaper);
+    set_http_client(&app->http_client);
+    set_web_opener(&app->opener);
+    probe_config().url = page_relative_url(GRUMKIN_WEB_PROBE_FILE);
+    if (std::string(GRUMKIN_ADS_PROVIDER) == "house") {
+        app->ads = std::make_unique<house_ads>();
+        set_ads_provider(app->ads.get());
+    }
+
+    add_announcement_sink(&app->announcements);
+    motion_setting::system_prefers_reduced = system_prefers_reduced_motion();
+    // The store opens once the browser has loaded what it keeps; main returns meanwhile, and the
+    // game starts from the browser's answer (or its time-out).
+    mount_browser_dir(data_dir, [](bool mounted, const std::string& error) { start_game(mounted, error); });
     return 0;
 }

@@ -46,3 +46,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* grumkin_keep_table(const char* body)
 
 /// 0 kept, 1 read only, 2 not kept on this device.
 extern "C" EMSCRIPTEN_KEEPALIVE int grumkin_store_keeping() { return static_cast<int>(prefs().keeping()); }
+
+/// The store's value under `key` (0 when there is none), as the game reads it.
+extern "C" EMSCRIPTEN_KEEPALIVE int grumkin_store_get(const char* key) { return prefs().get(key ? key : ""); }
+
+/// Stores `value` under `key` through the game's own store, as counting a loss or changing a setting
+/// does; the browser test drives the store's IndexedDB queue with it.
+extern "C" EMSCRIPTEN_KEEPALIVE void grumkin_store_set(const char* key, int value) { prefs().set(key ? key : "", value); }

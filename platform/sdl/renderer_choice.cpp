@@ -1,6 +1,7 @@
 #include "platform/sdl/renderer_choice.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -66,6 +67,29 @@ renderer_choice choose_renderer(bool software_flag, const char* render_driver, c
     if (display == direct_rendering::refused)
         return {true, node + ", but the display offers GL no direct rendering (no DRI3 nor DRI2)"};
     return {false, node + (display == direct_rendering::offered ? ", direct rendering on the display" : "")};
+}
+
+namespace {
+// Names in WebGL's renderer strings of rasterizers that run on the CPU, in lower case.
+constexpr std::string_view software_rasterizers[] = {
+    "swiftshader", "llvmpipe", "softpipe", "swrast", "lavapipe", "microsoft basic render", "software",
+};
+}  // namespace
+
+bool webgl_draws_in_software(std::string_view renderer) {
+    std::string lower(renderer);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.find_first_not_of(" \t") == std::string::npos) return true;
+    return std::any_of(std::begin(software_rasterizers), std::end(software_rasterizers),
+                       [&](std::string_view name) { return lower.find(name) != std::string::npos; });
+}
+
+renderer_choice choose_web_renderer(std::string_view webgl_renderer) {
+    if (webgl_renderer.find_first_not_of(" \t") == std::string_view::npos) return {true, "no WebGL"};
+    const std::string named = "WebGL on " + std::string(webgl_renderer);
+    if (webgl_draws_in_software(webgl_renderer)) return {true, named + ", a software rasterizer"};
+    return {false, named};
 }
 
 }  // namespace grumkin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace grumkin {
@@ -40,5 +41,14 @@ struct renderer_choice {
 /// software rasterizer, slower and heavier than SDL's software renderer.
 renderer_choice choose_renderer(bool software_flag, const char* render_driver, const std::vector<render_node>& nodes,
                                 direct_rendering display);
+
+/// Whether WebGL's renderer string (the unmasked one where the browser gives it) names a rasterizer
+/// that draws on the CPU: SwiftShader (alone or under ANGLE), Mesa's llvmpipe, softpipe or swrast,
+/// lavapipe, Microsoft's Basic Render Driver. Empty (no WebGL) counts as such too.
+bool webgl_draws_in_software(std::string_view renderer);
+
+/// The browser build's renderer: SDL's software one where WebGL would draw on the CPU (its GL
+/// renderer there is slower and heavier than the software one), SDL's WebGL one anywhere else.
+renderer_choice choose_web_renderer(std::string_view webgl_renderer);
 
 }  // namespace grumkin

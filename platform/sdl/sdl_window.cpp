@@ -74,6 +74,11 @@ std::unique_ptr<sdl_window> sdl_window::open(const window_options& options, std:
     std::unique_ptr<sdl_window> w(new sdl_window());
     w->textures_ = std::make_unique<textures>();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // The page's software framebuffer is as big as the window in CSS pixels: drawn at the device's
+    // pixels it would fill only a corner of the canvas. The browser scales it up instead.
+    if (options.software) flags &= ~static_cast<Uint32>(SDL_WINDOW_ALLOW_HIGHDPI);
+#endif
     if (options.headless) flags |= SDL_WINDOW_HIDDEN;
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, flags);

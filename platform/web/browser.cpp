@@ -25,6 +25,15 @@ EM_JS(char*, grumkin_page_query, (const char* name), {
     return out;
 });
 
+// Read by platform/web/page_early.js as the page's script starts.
+EM_JS(char*, grumkin_webgl_renderer, (), {
+    const name = String(Module.grumkinWebglRenderer || "");
+    const size = lengthBytesUTF8(name) + 1;
+    const out = _malloc(size);
+    stringToUTF8(name, out, size);
+    return out;
+});
+
 // A page may open a tab only while a gesture is fresh. A control that acts as the finger goes
 // down is handled before the gesture counts (a touch counts when it ends): the tab then opens
 // from the end of that same tap.
@@ -129,6 +138,8 @@ std::string page_relative_url(std::string_view relative) {
     const std::string r(relative);
     return take_string(grumkin_page_url(r.c_str()));
 }
+
+std::string webgl_renderer_name() { return take_string(grumkin_webgl_renderer()); }
 
 std::string page_query(std::string_view name) {
     const std::string n(name);

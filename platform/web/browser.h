@@ -28,6 +28,11 @@ void leave_page();
 /// on the media query keeps the answer up to date while the page runs. Cheap enough for every frame.
 bool system_prefers_reduced_motion();
 
+/// What WebGL says it draws with (the unmasked renderer where the browser gives it, else its
+/// RENDERER), from a context of a canvas of its own made as the page's script started
+/// (platform/web/page_early.js, a --pre-js of the page); empty when the page has no WebGL.
+std::string webgl_renderer_name();
+
 /// Value of the page address's query parameter `name`, empty when absent.
 std::string page_query(std::string_view name);
 

@@ -110,6 +110,13 @@ public:
     }
 
     bool wait(long timeout_ms) override {
+        if (done() || timeout_ms <= 0) return done_;
+        if (!emscripten_has_asyncify()) {
+            // The page's event loop runs the fetch only once the caller returns: a wait here would
+            // never end, so the call fails now rather than hold the page for good.
+            finish(true, "a blocking request cannot run in the page (a frame must not wait)");
+            return true;
+        }
         const double deadline = emscripten_get_now() + static_cast<double>(timeout_ms);
         while (!done()) {
             if (emscripten_get_now() >= deadline) return false;

@@ -9,6 +9,7 @@ ensure_packages "${web_test_packages[@]}"
 scripts/web/build.sh
 node build-web/grumkin_web_tests.js
 node tests/web/static_server_test.mjs
+node tests/web/store_queue_test.mjs build-web/web
 node tests/web/browser_test.mjs build-web/web build-web/browser-test
 node tests/web/safe_area_test.mjs build-web/web build-web/browser-test
 node tests/web/ads_test.mjs build-web/web build-web/ads-test

@@ -311,10 +311,13 @@ try {
                            return { objectStore: () => store, abort() {} };
                          };`;
   await page.evaluate(neverAnswered);
-  for (let i = 0; i < 6 && (await storeKeeping()) !== 2; ++i) {
+  // The write goes on in the background; its time-out (1 s) ends the keeping.
+  const silentSince = Date.now();
+  for (let i = 0; i < 6 && (await storeKeeping()) !== 2 && Date.now() - silentSince < 1500; ++i) {
     await page.waitFor('Module.grumkinState.settled', { what: 'a settled table with IndexedDB silent' });
     await tapNext();
   }
+  while ((await storeKeeping()) !== 2 && Date.now() - silentSince < 3000) await sleep(50);
   assert.equal(await storeKeeping(), 2,
                'a write IndexedDB does not answer leaves the record in memory');
   const goingOn = (await state()).frame;

@@ -129,5 +129,40 @@ TEST(renderer_choice, an_old_kept_gl_renderer_string_is_removed_from_the_data_di
     EXPECT_NE(r.out.find("renderer software: headless"), std::string::npos) << r.out;
 }
 
+TEST(renderer_choice, in_the_browser_follows_webgls_renderer_string) {
+    struct webgl_case {
+        const char* renderer;
+        bool software;
+    };
+    const webgl_case cases[] = {
+        // Software rasterizers, as Chromium, Firefox and Safari name them.
+        {"Google SwiftShader", true},
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", true},
+        {"ANGLE (Google, SwiftShader Device (Subzero), OpenGL ES 3.0 SwiftShader 4.1.0.7)", true},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"ANGLE (Mesa, llvmpipe (LLVM 15.0.6 256 bits), OpenGL 4.5)", true},
+        {"Mesa OffScreen softpipe", true},
+        {"Software Rasterizer", true},
+        {"ANGLE (Microsoft, Microsoft Basic Render Driver Direct3D11 vs_5_0 ps_5_0, D3D11)", true},
+        {"", true},
+        {"   ", true},
+        // GPUs.
+        {"ANGLE (Intel, Mesa Intel(R) UHD Graphics 620 (KBL GT2), OpenGL 4.6)", false},
+        {"Adreno (TM) 650", false},
+        {"Mali-G78", false},
+        {"Apple GPU", false},
+        {"ANGLE (NVIDIA, NVIDIA GeForce RTX 3060 Direct3D11 vs_5_0 ps_5_0, D3D11)", false},
+        {"PowerVR Rogue GE8320", false},
+        {"WebKit WebGL", false},
+    };
+    for (const webgl_case& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        EXPECT_EQ(webgl_draws_in_software(c.renderer), c.software);
+        const renderer_choice chosen = choose_web_renderer(c.renderer);
+        EXPECT_EQ(chosen.software, c.software);
+        EXPECT_FALSE(chosen.reason.empty());
+    }
+}
+
 }  // namespace
 }  // namespace grumkin
