@@ -22,6 +22,7 @@
 #include "platform/curl/curl_http_client.h"
 #include "platform/http.h"
 #include "platform/fribidi/fribidi_shaper.h"
+#include "ads/ad_panel_captions.h"
 #include "platform/house_ads/house_ads.h"
 #include "platform/memory_kv_store.h"
 #include "platform/prefs.h"
@@ -192,7 +193,7 @@ int simulate(const options& o, std::unique_ptr<house_ads>& house) {
     if (house)
         so.restart_ads = [&house] {
             set_ads_provider(nullptr);
-            house = std::make_unique<house_ads>();
+            house = std::make_unique<house_ads>(house_ads::default_video_seconds, arabic_ad_panel_texts());
             set_ads_provider(house.get());
         };
     if (o.verbose) std::printf("seed %llu\n", static_cast<unsigned long long>(so.seed));
@@ -244,7 +245,7 @@ int main(int argc, char** argv) {
     install_arabic_shaper(&shaper);
     std::unique_ptr<house_ads> house;
     if (o->chosen_ads() == "house") {
-        house = std::make_unique<house_ads>();
+        house = std::make_unique<house_ads>(house_ads::default_video_seconds, arabic_ad_panel_texts());
         set_ads_provider(house.get());
     }
     // A simulation keeps its loss record in memory unless told where: it must not add its games

@@ -75,6 +75,7 @@ void engine::apply_pending_load() {
     modal_root_ = nullptr;
     scene_.reset();
     scene_ = std::make_unique<scene>(name);
+    ++scene_loads_;
     it->second(*scene_);
 }
 

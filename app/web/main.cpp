@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/ads.h"
 #include "platform/fribidi/fribidi_shaper.h"
+#include "ads/ad_panel_captions.h"
 #include "platform/house_ads/house_ads.h"
 #include "platform/prefs.h"
 #include "platform/shaper.h"
@@ -104,7 +105,7 @@ int main() {
     set_web_opener(&app->opener);
     probe_config().url = page_relative_url(GRUMKIN_WEB_PROBE_FILE);
     if (std::string(GRUMKIN_ADS_PROVIDER) != "none") {
-        app->ads = std::make_unique<house_ads>();
+        app->ads = std::make_unique<house_ads>(house_ads::default_video_seconds, arabic_ad_panel_texts());
         set_ads_provider(app->ads.get());
     }
 
