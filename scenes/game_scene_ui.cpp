@@ -192,7 +192,7 @@ void build_pause_panels(scene& s, PauseMenuBehaviour& m) {
     const float pause_height = buttons_end + note_height + panel_edge;
     game_object& pause = ui_panel(s, pause_panel, nullptr, centered({size.x + 2 * panel_edge, pause_height}));
     // Above a home bar the column closes up rather than its controls getting smaller.
-    auto& column_fit = pause.add_component<fit_height>(pause_height, 0.0f);
+    auto& column_fit = pause.add_component<fit_height>(pause_height, ui_look::fitted_margin);
     add_panel_title(s, pause, ui_text_id::paused);
     column_fit.add_row(*s.find((std::string(pause_panel) + "_title").c_str())->get_component<rect_transform>());
     for (int i = 0; i < rows; ++i) {

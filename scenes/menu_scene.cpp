@@ -27,7 +27,7 @@ void build_menu_scene(scene& s) {
     const float main_height = column * step - ui_look::gap + 2 * edge;
     game_object& main = ui_panel(s, main_panel, nullptr, centered({ui_look::button_size.x + 2 * edge, main_height}));
     // Above a home bar the column closes up rather than its controls getting smaller.
-    auto& column_fit = main.add_component<fit_height>(main_height, 0.0f);
+    auto& column_fit = main.add_component<fit_height>(main_height, ui_look::fitted_margin);
     // The menu itself lies on the bare table.
     main.get_component<image>()->set_dim_behind(colors::transparent);
     struct entry {
@@ -82,6 +82,8 @@ void build_menu_scene(scene& s) {
     // Room for the second page, the statistics with their chart, within the 800x480 layout.
     constexpr vec2 scores_size{760, 436};
     game_object& scores = ui_panel(s, high_score_panel, nullptr, centered(scores_size));
+    // Its pages leave a few points between their top and bottom parts, enough for the margin.
+    scores.add_component<fit_height>(scores_size.y, ui_look::fitted_margin);
     add_panel_title(s, scores, ui_text_id::high_score);
     constexpr float content_top = panel_edge + panel_title_height + 8;
     constexpr float content_bottom = panel_edge + ui_look::button_size.y + 8;
@@ -128,7 +130,7 @@ void build_menu_scene(scene& s) {
     // It says whether this run shows ads: a build or a run may have none.
     ui_arabic_label(s, info_text, &info, ads_provider_set() ? ui_text_id::about_text : ui_text_id::about_text_no_ads,
                     inset(panel_edge + 8, panel_edge + panel_title_height + 8, panel_edge + 8,
-                          panel_edge + ui_look::button_size.y + 2),
+                          panel_edge + ui_look::button_size.y),
                     ui_look::body_font)
         .get_component<label>()
         ->set_vertical_alignment(vertical_align::top);
