@@ -6,9 +6,9 @@
 #include "platform/ads.h"
 #include "platform/ui/bar_chart.h"
 #include "platform/ui/fit_height.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/shared_panels.h"
 #include "scenes/ui_builder.h"
 
