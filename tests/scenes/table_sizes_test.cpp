@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/camera.h"
+#include "platform/house_ads/house_ads.h"
+#include "platform/house_ads/house_creative.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
@@ -267,7 +269,7 @@ TEST_F(safe_table, every_card_control_and_label_of_the_game_lies_clear_of_the_no
 class phone_insets : public safe_table, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(phone_insets, with_a_notch_or_a_home_bar_every_control_stays_44_css_pixels_and_inside_the_safe_part) {
-    // Every panel shown at once, the ads' panels apart (their own test), on each phone and inset.
+    // Every panel shown at once, the house ads' two panels too, on each phone and inset.
     const phone_case cases[] = {
         {"915x412 none", 915, 412, {}},
         {"915x412 notch left", 915, 412, {48, 0, 0, 0}},
@@ -287,6 +289,10 @@ TEST_P(phone_insets, with_a_notch_or_a_home_bar_every_control_stays_44_css_pixel
         set_phone_screen(c);
         const float k = window_points_per_layout_point(static_cast<float>(c.width), static_cast<float>(c.height), c.insets);
         load_all_shown(GetParam(), screen_width(), screen_height());
+        house_ads ads;
+        house_creative* panels[] = {&build_house_panel(platform.current(), "interstitial", {"tag", "title", "body", false}, {}, ads),
+                                    &build_house_panel(platform.current(), "video", {"tag", "title", "body", true}, {}, ads)};
+        platform.step();
         const rect safe = safe_screen_rect();
         int controls = 0;
         for (const auto& o : platform.current().objects()) {
@@ -299,6 +305,10 @@ TEST_P(phone_insets, with_a_notch_or_a_home_bar_every_control_stays_44_css_pixel
             EXPECT_TRUE(inside(box, safe)) << o->name() << " " << str(box) << " outside " << str(safe);
         }
         EXPECT_GT(controls, 3);
+        for (house_creative* p : panels) {
+            EXPECT_TRUE(p->close_control->has_collider()) << "measured above";
+            p->detach();  // the provider goes before the scene
+        }
     }
 }
 
