@@ -24,6 +24,7 @@
 #include "platform/curl/curl_http_client.h"
 #include "platform/http.h"
 #include "platform/fribidi/fribidi_shaper.h"
+#include "ads/ad_panel_captions.h"
 #include "platform/house_ads/house_ads.h"
 #include "platform/memory_kv_store.h"
 #include "platform/prefs.h"
@@ -229,7 +230,7 @@ int simulate(const options& o, std::unique_ptr<house_ads>& house, recorded_ads& 
     if (house)
         so.restart_ads = [&house, &ads] {
             ads.set_inner(ads_provider_none());
-            house = std::make_unique<house_ads>();
+            house = std::make_unique<house_ads>(house_ads::default_video_seconds, arabic_ad_panel_texts());
             ads.set_inner(*house);
         };
     if (o.verbose) std::printf("seed %llu\n", static_cast<unsigned long long>(so.seed));
@@ -342,7 +343,7 @@ int main(int argc, char** argv) {
     fribidi_shaper shaper;
     install_arabic_shaper(&shaper);
     std::unique_ptr<house_ads> house;
-    if (o->chosen_ads() == "house") house = std::make_unique<house_ads>();
+    if (o->chosen_ads() == "house") house = std::make_unique<house_ads>(house_ads::default_video_seconds, arabic_ad_panel_texts());
     // Whatever comes from the ads, the store and the network goes through the game's record too.
     recorded_ads ads(house ? static_cast<ads_sdk&>(*house) : ads_provider_none());
     set_ads_provider(&ads);

@@ -86,6 +86,7 @@ void engine::apply_pending_load() {
     scene_.reset();
     if (watcher_) watcher_->scene_building(name);
     scene_ = std::make_unique<scene>(name);
+    ++scene_loads_;
     it->second(*scene_);
 }
 

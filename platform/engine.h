@@ -64,6 +64,9 @@ public:
     /// Takes effect at the end of the current frame, or at the start of the next one when asked between frames.
     void load_scene(std::string name);
     scene* current_scene() const { return scene_.get(); }
+    /// How many scenes the process has built (a reset does not count back): it changes with every
+    /// load, even when the new scene lands where the old one lay in memory.
+    std::uint64_t scene_loads() const { return scene_loads_; }
 
     float time_scale() const { return time_scale_; }
     void set_time_scale(float s) { time_scale_ = s < 0.0f ? 0.0f : s; }
@@ -144,6 +147,7 @@ private:
     double time_ = 0.0;
     double real_time_ = 0.0;
     std::uint64_t frame_ = 0;
+    std::uint64_t scene_loads_ = 0;
 
     random_source random_;
     stderr_log default_log_;

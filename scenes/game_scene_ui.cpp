@@ -1,8 +1,10 @@
 #include "scenes/game_scene_ui.h"
 
 #include "menus/pause_menu_behaviour.h"
+#include "platform/ui/fit_height.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
 #include "results/result_words.h"
 #include "scenes/results_scene.h"
 #include "scenes/game_scene.h"
@@ -187,15 +189,20 @@ void build_pause_panels(scene& s, PauseMenuBehaviour& m) {
     // The exit control is last, so its note closes the panel: read before the tap, not after it.
     constexpr float note_height = 26;
     const float buttons_end = top + rows * step - ui_look::gap;
-    game_object& pause =
-        ui_panel(s, pause_panel, nullptr, centered({size.x + 2 * panel_edge, buttons_end + note_height + panel_edge}));
+    const float pause_height = buttons_end + note_height + panel_edge;
+    game_object& pause = ui_panel(s, pause_panel, nullptr, centered({size.x + 2 * panel_edge, pause_height}));
+    // Above a home bar the column closes up rather than its controls getting smaller.
+    auto& column_fit = pause.add_component<fit_height>(pause_height, ui_look::fitted_margin);
     add_panel_title(s, pause, ui_text_id::paused);
+    column_fit.add_row(*s.find((std::string(pause_panel) + "_title").c_str())->get_component<rect_transform>());
     for (int i = 0; i < rows; ++i) {
         const entry& b = buttons[i];
-        ui_button(s, b.name, &pause, b.caption, pinned({0.5f, 0}, size, {0, top + i * step}),
-                  [&m, op = b.operation] { (m.*op)(); });
+        column_fit.add_row(*ui_button(s, b.name, &pause, b.caption, pinned({0.5f, 0}, size, {0, top + i * step}),
+                                      [&m, op = b.operation] { (m.*op)(); })
+                                .get_component<rect_transform>());
     }
     game_object& note = ui_group(s, exit_note, &pause, pinned({0.5f, 0}, {size.x, note_height}, {0, buttons_end + 2}));
+    column_fit.add_row(*note.get_component<rect_transform>());
     add_arabic_label(note, ui_text_id::exit_clears_run, {size.x, note_height});
     if (auto* l = note.get_component<label>()) {
         l->set_font_size(ui_look::small_font);

@@ -5,8 +5,10 @@
 #include "menus/menu_behaviour.h"
 #include "platform/ads.h"
 #include "platform/ui/bar_chart.h"
+#include "platform/ui/fit_height.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/shared_panels.h"
 #include "scenes/ui_builder.h"
 
@@ -22,8 +24,10 @@ void build_menu_scene(scene& s) {
     const float step = ui_look::button_size.y + ui_look::gap;
     // A narrower edge than other panels', so eight rows of full-size controls fit 480 points.
     constexpr float edge = 10;
-    game_object& main = ui_panel(s, main_panel, nullptr,
-                                 centered({ui_look::button_size.x + 2 * edge, column * step - ui_look::gap + 2 * edge}));
+    const float main_height = column * step - ui_look::gap + 2 * edge;
+    game_object& main = ui_panel(s, main_panel, nullptr, centered({ui_look::button_size.x + 2 * edge, main_height}));
+    // Above a home bar the column closes up rather than its controls getting smaller.
+    auto& column_fit = main.add_component<fit_height>(main_height, ui_look::fitted_margin);
     // The menu itself lies on the bare table.
     main.get_component<image>()->set_dim_behind(colors::transparent);
     struct entry {
@@ -46,6 +50,7 @@ void build_menu_scene(scene& s) {
                   [&m, op = b.operation] { (m.*op)(); });
     }
 
+    for (int i = 0; i < rows; ++i) column_fit.add_row(*s.find(buttons[i].name)->get_component<rect_transform>());
     m.start_control = s.find(start);
     // The game's name fills the continue control's row while no game is kept.
     m.title = &ui_plain_label(s, title, &main, "Grumkin", pinned({0.5f, 0}, ui_look::button_size, {0, edge}), 30);
@@ -54,6 +59,8 @@ void build_menu_scene(scene& s) {
                                     pinned({0.5f, 0}, ui_look::button_size, {0, edge}),
                                     [&m] { m.continue_kept_game(); });
     m.continue_control->set_active(false);
+    column_fit.add_row(*m.title->get_component<rect_transform>());
+    column_fit.add_row(*m.continue_control->get_component<rect_transform>());
 
     // Beside the column, in the corner that every screen from 4:3 to 21:9 leaves free.
     const auto notice = [&s](const char* name, ui_text_id text) {
@@ -75,6 +82,8 @@ void build_menu_scene(scene& s) {
     // Room for the second page, the statistics with their chart, within the 800x480 layout.
     constexpr vec2 scores_size{760, 436};
     game_object& scores = ui_panel(s, high_score_panel, nullptr, centered(scores_size));
+    // Its pages leave a few points between their top and bottom parts, enough for the margin.
+    scores.add_component<fit_height>(scores_size.y, ui_look::fitted_margin);
     add_panel_title(s, scores, ui_text_id::high_score);
     constexpr float content_top = panel_edge + panel_title_height + 8;
     constexpr float content_bottom = panel_edge + ui_look::button_size.y + 8;
@@ -116,11 +125,12 @@ void build_menu_scene(scene& s) {
     m.txthighscore = &line;
 
     game_object& info = ui_panel(s, info_panel, nullptr, long_text_panel());
+    fit_long_text_panel(info);
     add_panel_title(s, info, ui_text_id::about);
     // It says whether this run shows ads: a build or a run may have none.
     ui_arabic_label(s, info_text, &info, ads_provider_set() ? ui_text_id::about_text : ui_text_id::about_text_no_ads,
                     inset(panel_edge + 8, panel_edge + panel_title_height + 8, panel_edge + 8,
-                          panel_edge + ui_look::button_size.y + 8),
+                          panel_edge + ui_look::button_size.y),
                     ui_look::body_font)
         .get_component<label>()
         ->set_vertical_alignment(vertical_align::top);

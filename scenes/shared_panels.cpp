@@ -4,6 +4,7 @@
 #include "menus/motion_setting.h"
 #include "menus/turn_speed_setting.h"
 #include "platform/audio.h"
+#include "platform/ui/fit_height.h"
 #include "platform/ui/label.h"
 #include "scenes/ui_builder.h"
 
@@ -24,10 +25,16 @@ void add_panel_title(scene& s, game_object& panel, ui_text_id text) {
     t.get_component<label>()->set_alignment(text_align::center);
 }
 
+namespace {
+constexpr float long_text_height = 448;
+}  // namespace
+
 placement long_text_panel() {
     // As wide as the text's measure and the edges; as high as the smallest layout allows.
-    return centered({ui_look::text_measure + 2 * (edge + 8), 448});
+    return centered({ui_look::text_measure + 2 * (edge + 8), long_text_height});
 }
+
+void fit_long_text_panel(game_object& panel) { panel.add_component<fit_height>(long_text_height, ui_look::fitted_margin); }
 
 placement panel_bottom(vec2 size, float x_offset) { return pinned({0.5f, 1}, size, {x_offset, -panel_edge}); }
 
@@ -57,9 +64,11 @@ game_object& build_options_panel(scene& s, const char* name, std::function<void(
 
 game_object& build_how_to_play_panel(scene& s, const char* name, std::function<void()> close) {
     game_object& panel = ui_panel(s, name, nullptr, long_text_panel());
+    fit_long_text_panel(panel);
     title(s, panel, ui_text_id::how_to_play);
+    // Set from the top, the text may run down to the close control on the lowest panel.
     ui_arabic_label(s, how_to_play_text_name, &panel, ui_text_id::how_to_play_text,
-                    inset(edge + 8, edge + title_height + 8, edge + 8, edge + ui_look::button_size.y + 8), ui_look::body_font)
+                    inset(edge + 8, edge + title_height + 8, edge + 8, edge + ui_look::button_size.y), ui_look::body_font)
         .get_component<label>()
         ->set_vertical_alignment(vertical_align::top);
     ui_button(s, close_how_to_play_name, &panel, ui_text_id::close, bottom_button(), std::move(close));

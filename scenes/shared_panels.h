@@ -37,6 +37,8 @@ inline constexpr float panel_title_height = 40;
 
 /// A panel for a long text: as high as the screen allows, as wide as a readable measure.
 placement long_text_panel();
+/// Lets a panel placed by `long_text_panel` get lower on a short safe area (its text and close control follow).
+void fit_long_text_panel(game_object& panel);
 /// A panel's title across its top.
 void add_panel_title(scene& s, game_object& panel, ui_text_id text);
 /// A control of `size` at the bottom of a panel, `x_offset` from its middle.

@@ -29,6 +29,9 @@ inline constexpr int small_font = 18;
 inline constexpr float touch_size = 52;
 inline constexpr vec2 button_size{320, touch_size};
 inline constexpr float gap = 6;
+/// What a panel made lower for a short safe area keeps clear above and below it: an outline on the
+/// screen's very edge is drawn half off it.
+inline constexpr float fitted_margin = 1;
 /// Long texts: at most about 70 characters a line.
 inline constexpr float text_measure = 660;
 }  // namespace ui_look

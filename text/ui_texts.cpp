@@ -131,6 +131,9 @@ constexpr auto catalogue = std::to_array<ui_text_entry>({
     {ui_text_id::stats_chart_empty, "stats_chart_empty", "لا ألعاب بعد"},
     {ui_text_id::stats_longest_bar, "stats_longest_bar", "{seconds} ثانية"},
     {ui_text_id::stats_not_kept, "stats_not_kept", "لا تُحفظ الإحصاءات على هذا الجهاز."},
+    {ui_text_id::ad_thanks, "ad_thanks", "أزواج وسحب وورقة واحدة بلا شريك. شكرًا لأنك تلعب!"},
+    {ui_text_id::ad_reward_in, "ad_reward_in", "المكافأة بعد {seconds} ثانية"},
+    {ui_text_id::ad_reward_earned, "ad_reward_earned", "نلت المكافأة"},
 });
 
 constexpr bool in_id_order() {

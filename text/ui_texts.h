@@ -117,6 +117,10 @@ enum class ui_text_id {
     stats_chart_empty,
     stats_longest_bar,
     stats_not_kept,
+    // The house ads' panels (with `interstitial_ad` as their tag and `rewarded_ad` as the video's text).
+    ad_thanks,
+    ad_reward_in,
+    ad_reward_earned,
 };
 
 struct ui_text_entry {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/ad_panel_captions.h"
 #include "app/web/page_state.h"
 #include "app/window_steps.h"
 #include "menus/motion_setting.h"
@@ -134,7 +135,7 @@ int main() {
     set_web_opener(&app->opener);
     probe_config().url = page_relative_url(GRUMKIN_WEB_PROBE_FILE);
     if (std::string(GRUMKIN_ADS_PROVIDER) == "house") {
-        app->ads = std::make_unique<house_ads>();
+        app->ads = std::make_unique<house_ads>(house_ads::default_video_seconds, arabic_ad_panel_texts());
         set_ads_provider(app->ads.get());
     }
 

@@ -75,11 +75,12 @@ void publish_page_state(bool settled) {
     const engine& e = engine::get();
     const scene* s = e.current_scene();
     std::string json = "{\"frame\":" + std::to_string(e.frame_count());
-    // A scene loaded at the end of a frame has not started yet: its labels read as built.
-    static const scene* shown = nullptr;
+    // A scene loaded at the end of a frame has not started yet: its labels read as built. Counted by
+    // loads, not by address: a reloaded scene often lands where the one it replaces lay.
+    static std::uint64_t shown_load = 0;
     static std::uint64_t scene_frames = 0;
-    scene_frames = s == shown ? scene_frames + 1 : 0;
-    shown = s;
+    scene_frames = e.scene_loads() == shown_load ? scene_frames + 1 : 0;
+    shown_load = e.scene_loads();
     json += ",\"sceneFrames\":" + std::to_string(scene_frames);
     json += std::string(",\"settled\":") + (settled ? "true" : "false");
     json += std::string(",\"reducedMotion\":") + (card_mover::reduced_motion ? "true" : "false");
@@ -96,7 +97,9 @@ void publish_page_state(bool settled) {
     const game_object* modal = e.modal_root();
     if (const auto* ad = modal && modal->active_in_hierarchy() ? modal->get_component<house_creative>() : nullptr) {
         json += ",\"adClose\":" + quoted(ad->close_control ? ad->close_control->name() : std::string());
-        json += ",\"adCountdown\":" + quoted(ad->countdown ? ad->countdown->text() : std::string());
+        // In reading order, as the catalogue has it.
+        const auto* words = ad->countdown ? ad->countdown->object().get_component<ArabicText>() : nullptr;
+        json += ",\"adCountdown\":" + quoted(words ? words->Text : ad->countdown ? ad->countdown->text() : std::string());
     }
     json += "}";
     grumkin_set_state(json.c_str());

@@ -72,8 +72,8 @@ void note_effect(const std::string& what) {
 
 }  // namespace
 
-house_ads::house_ads(float video_seconds)
-    : video_seconds_(video_seconds), video_(std::make_unique<video>(*this, calls_)) {
+house_ads::house_ads(float video_seconds, ad_panel_texts texts)
+    : video_seconds_(video_seconds), texts_(std::move(texts)), video_(std::make_unique<video>(*this, calls_)) {
     // A panel whose scene went (the reward's new game reloads it) comes back on the next scene.
     pump_ = engine::get().add_frame_pump([this] {
         if (!creative_ && !shown_.empty()) build_front();
@@ -107,18 +107,19 @@ void house_ads::build_front() {
     if (shown_.empty() || creative_ || !s) return;
     shown_ad& ad = shown_.front();
     house_panel_text text;
-    text.title = "Grumkin";
+    text.tag = texts_.tag;
+    text.title = texts_.title;
     if (ad.what == kind::video) {
-        text.body = std::string("Watch to the end for your reward: ") + reward_type + ".";
+        text.body = texts_.video_body;
         text.countdown = true;
     } else {
-        text.body = "Pairs, draws and one odd card out. Thank you for playing!";
+        text.body = texts_.interstitial_body;
     }
-    creative_ = &build_house_panel(*s, "house_ad_" + std::to_string(++built_), text, *this);
+    creative_ = &build_house_panel(*s, "house_ad_" + std::to_string(++built_), text, texts_, *this);
     e.set_modal_root(&creative_->object());
     note_effect("modal 1");
     hold();
-    if (creative_->countdown) creative_->countdown->set_text(ad.rewarded ? "Reward earned" : "");
+    if (creative_->countdown) texts_.put(*creative_->countdown, ad.rewarded ? texts_.reward_earned : "");
     if (!ad.opened && ad.what == kind::video) {
         calls_.post([this] { video_->opening.raise(*video_, {}); });
         calls_.post([this] { video_->started.raise(*video_, {}); });
@@ -145,8 +146,7 @@ void house_ads::tick(house_creative& c, bool starting) {
         }
     }
     if (c.countdown)
-        c.countdown->set_text(ad.rewarded ? "Reward earned"
-                                          : "Reward in " + std::to_string(static_cast<int>(std::ceil(ad.remaining))) + " s");
+        texts_.put(*c.countdown, ad.rewarded ? texts_.reward_earned : texts_.countdown(static_cast<int>(std::ceil(ad.remaining))));
 }
 
 void house_ads::close(house_creative& c) {

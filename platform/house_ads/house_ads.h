@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ad_panel_texts.h"
 #include "platform/ads.h"
 
 namespace grumkin {
@@ -20,7 +21,9 @@ class house_creative;
 /// at once come one after the other.
 class house_ads final : public ads_sdk {
 public:
-    explicit house_ads(float video_seconds = 5.0f);
+    /// `texts` are what the panels say; the game hands its own down (English when none are given).
+    explicit house_ads(float video_seconds = default_video_seconds, ad_panel_texts texts = {});
+    static inline constexpr float default_video_seconds = 5.0f;
     ~house_ads() override;
     house_ads(const house_ads&) = delete;
     house_ads& operator=(const house_ads&) = delete;
@@ -61,6 +64,7 @@ private:
     void release();
 
     float video_seconds_;
+    ad_panel_texts texts_;
     std::string app_id_;
     ad_call_queue calls_;
     std::unique_ptr<video> video_;

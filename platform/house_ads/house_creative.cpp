@@ -1,5 +1,6 @@
 #include "platform/house_ads/house_creative.h"
 
+#include "platform/ad_panel_texts.h"
 #include "platform/house_ads/house_ads.h"
 #include "platform/scene.h"
 #include "platform/ui/button.h"
@@ -45,16 +46,22 @@ game_object& ui_object(scene& s, std::string name, game_object* parent, vec2 siz
     return o;
 }
 
-label& text_on(game_object& o, std::string text, int size, color c, text_align align = text_align::center) {
-    auto& l = o.add_component<label>(std::move(text), size);
+label& text_on(game_object& o, const std::string& text, int size, color c, text_align align = text_align::center,
+              const ad_panel_texts* writer = nullptr) {
+    auto& l = o.add_component<label>("", size);
     l.set_text_color(c);
     l.set_alignment(align);
+    if (writer)
+        writer->put(l, text);
+    else
+        l.set_text(text);
     return l;
 }
 
 }  // namespace
 
-house_creative& build_house_panel(scene& s, const std::string& name, const house_panel_text& text, house_ads& owner) {
+house_creative& build_house_panel(scene& s, const std::string& name, const house_panel_text& text,
+                                  const ad_panel_texts& writer, house_ads& owner) {
     // The backdrop covers the whole screen and takes every touch that misses the box.
     game_object& root = s.create_object(name);
     root.add_component<rect_transform>().set_anchors({0.0f, 0.0f}, {1.0f, 1.0f});
@@ -68,11 +75,12 @@ house_creative& build_house_panel(scene& s, const std::string& name, const house
     fill.set_outline(true);
     fill.set_outline_color(felt);
 
-    text_on(ui_object(s, name + "_tag", &box, {200.0f, 24.0f}, {0.0f, 0.0f}, {16.0f, 12.0f}), "Advertisement", 16, quiet,
-            text_align::left);
+    text_on(ui_object(s, name + "_tag", &box, {200.0f, 24.0f}, {0.0f, 0.0f}, {16.0f, 12.0f}), text.tag, 16, quiet,
+            text_align::left, &writer);
     // Top to bottom: the tag beside the close control, the title below it, the text, the countdown.
     text_on(ui_object(s, name + "_title", &box, {440.0f, 44.0f}, {0.5f, 0.0f}, {0.0f, 72.0f}), text.title, 32, felt);
-    text_on(ui_object(s, name + "_body", &box, {440.0f, 110.0f}, {0.5f, 0.0f}, {0.0f, 124.0f}), text.body, 20, ink);
+    text_on(ui_object(s, name + "_body", &box, {440.0f, 110.0f}, {0.5f, 0.0f}, {0.0f, 124.0f}), text.body, 20, ink, text_align::center,
+            &writer);
     if (text.countdown)
         creative.countdown =
             &text_on(ui_object(s, name + "_countdown", &box, {440.0f, 40.0f}, {0.5f, 1.0f}, {0.0f, -20.0f}), "", 24, felt);

@@ -7,6 +7,7 @@
 namespace grumkin {
 
 class house_ads;
+struct ad_panel_texts;
 class label;
 class scene;
 
@@ -35,6 +36,7 @@ private:
 
 /// What a panel says.
 struct house_panel_text {
+    std::string tag;
     std::string title;
     std::string body;
     bool countdown = false;
@@ -42,6 +44,8 @@ struct house_panel_text {
 
 /// Adds a panel named `name` over everything else of the scene: a dimmed backdrop over the whole
 /// screen, a box with the texts, and the close control "<name>_close".
-house_creative& build_house_panel(scene& s, const std::string& name, const house_panel_text& text, house_ads& owner);
+/// Each text goes on its label through `writer`.
+house_creative& build_house_panel(scene& s, const std::string& name, const house_panel_text& text,
+                                  const ad_panel_texts& writer, house_ads& owner);
 
 }  // namespace grumkin

@@ -41,16 +41,29 @@ safe_insets clamped_safe_insets(const safe_insets& insets, float w, float h) {
     return {cut(insets.left, w), cut(insets.top, h), cut(insets.right, w), cut(insets.bottom, h)};
 }
 
-float window_points_per_layout_point(float w, float h, const safe_insets& insets) {
-    const safe_insets in = clamped_safe_insets(insets, w, h);
-    return window_points_per_layout_point(w - in.left - in.right, h - in.top - in.bottom);
-}
+namespace {
 
-float window_points_per_layout_point(float w, float h) {
+/// The whole 800x480 layout in `w` x `h`, or the 1280x720 one scaled up.
+float fitted(float w, float h) {
     if (w <= 0.0f || h <= 0.0f) return 1.0f;
     const float down = std::min(w / 800.0f, h / 480.0f);
     if (down < 1.0f) return down;
     return std::max(1.0f, std::min(w / 1280.0f, h / 720.0f));
 }
+
+}  // namespace
+
+float window_points_per_layout_point(float w, float h, const safe_insets& insets) {
+    const safe_insets in = clamped_safe_insets(insets, w, h);
+    const float sw = w - in.left - in.right, sh = h - in.top - in.bottom;
+    const float fit = fitted(sw, sh);
+    if (fit >= 1.0f || sw <= 0.0f || sh <= 0.0f) return fit;
+    // A finger's size, or the whole window's scale where that is larger, as far as the safe area
+    // holds the shortest layout: then the columns get tighter, not the controls smaller.
+    const float wanted = std::max(std::min(fitted(w, h), 1.0f), finger_points_per_layout_point);
+    return std::max(fit, std::min({wanted, sh / shortest_layout_height, h / shortest_table_height, sw / 800.0f, 1.0f}));
+}
+
+float window_points_per_layout_point(float w, float h) { return window_points_per_layout_point(w, h, {}); }
 
 }  // namespace grumkin

@@ -15,3 +15,4 @@ node tests/web/safe_area_test.mjs build-web/web build-web/browser-test
 node tests/web/ads_test.mjs build-web/web build-web/ads-test
 node tests/web/page_shell_test.mjs build-web/web build-web/page-shell-test
 node tests/web/stats_test.mjs build-web/web build-web/browser-test
+node tests/web/scene_frames_test.mjs build-web/web

@@ -266,6 +266,22 @@ TEST_F(engine_fixture, a_scene_being_left_resumes_no_sequences) {
     EXPECT_EQ(sequence::live_count(), 0u);
 }
 
+TEST_F(engine_fixture, every_scene_load_counts_even_a_reload_of_the_same_scene) {
+    platform.eng().register_scene("s", [](scene& s) { s.create_object("o"); });
+    const std::uint64_t before = platform.eng().scene_loads();
+    platform.eng().load_scene("s");
+    platform.step();
+    EXPECT_EQ(platform.eng().scene_loads(), before + 1);
+    platform.step();
+    EXPECT_EQ(platform.eng().scene_loads(), before + 1) << "a frame without a load";
+    platform.eng().load_scene("s");
+    platform.step();
+    EXPECT_EQ(platform.eng().scene_loads(), before + 2);
+    platform.eng().load_scene("no such scene");
+    platform.step();
+    EXPECT_EQ(platform.eng().scene_loads(), before + 2) << "nothing was built";
+}
+
 TEST(random_source_test, a_seed_repeats_its_draws_and_ranges_are_inclusive) {
     random_source a(7), b(7);
     bool seen_lo = false, seen_hi = false;

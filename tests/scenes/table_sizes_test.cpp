@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/camera.h"
+#include "platform/house_ads/house_ads.h"
+#include "platform/house_ads/house_creative.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
@@ -263,6 +265,55 @@ TEST_F(safe_table, every_card_control_and_label_of_the_game_lies_clear_of_the_no
         expect_all_inside_the_safe_part();
     }
 }
+
+class phone_insets : public safe_table, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(phone_insets, with_a_notch_or_a_home_bar_every_control_stays_44_css_pixels_and_inside_the_safe_part) {
+    // Every panel shown at once, the house ads' two panels too, on each phone and inset.
+    const phone_case cases[] = {
+        {"915x412 none", 915, 412, {}},
+        {"915x412 notch left", 915, 412, {48, 0, 0, 0}},
+        {"915x412 notch right", 915, 412, {0, 0, 48, 0}},
+        {"915x412 home bar", 915, 412, {0, 0, 0, 21}},
+        {"915x412 notch left and home bar", 915, 412, {48, 0, 0, 21}},
+        {"915x412 notch right and home bar", 915, 412, {0, 0, 48, 21}},
+        {"844x390 none", 844, 390, {}},
+        {"844x390 notch left", 844, 390, {48, 0, 0, 0}},
+        {"844x390 notch right", 844, 390, {0, 0, 48, 0}},
+        {"844x390 home bar", 844, 390, {0, 0, 0, 21}},
+        {"844x390 notch left and home bar", 844, 390, {48, 0, 0, 21}},
+        {"844x390 notch right and home bar", 844, 390, {0, 0, 48, 21}},
+    };
+    for (const phone_case& c : cases) {
+        SCOPED_TRACE(std::string(GetParam()) + " " + c.name);
+        set_phone_screen(c);
+        const float k = window_points_per_layout_point(static_cast<float>(c.width), static_cast<float>(c.height), c.insets);
+        load_all_shown(GetParam(), screen_width(), screen_height());
+        house_ads ads;
+        house_creative* panels[] = {&build_house_panel(platform.current(), "interstitial", {"tag", "title", "body", false}, {}, ads),
+                                    &build_house_panel(platform.current(), "video", {"tag", "title", "body", true}, {}, ads)};
+        platform.step();
+        const rect safe = safe_screen_rect();
+        int controls = 0;
+        for (const auto& o : platform.current().objects()) {
+            const auto* r = o->get_component<rect_transform>();
+            if (!r || !o->has_collider() || !o->get_component<control>()) continue;
+            ++controls;
+            const rect box = r->screen_rect();
+            EXPECT_GE(box.w * k, 44.0f) << o->name() << " " << str(box);
+            EXPECT_GE(box.h * k, 44.0f) << o->name() << " " << str(box);
+            EXPECT_TRUE(inside(box, safe)) << o->name() << " " << str(box) << " outside " << str(safe);
+        }
+        EXPECT_GT(controls, 3);
+        for (house_creative* p : panels) {
+            EXPECT_TRUE(p->close_control->has_collider()) << "measured above";
+            p->detach();  // the provider goes before the scene
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(both_scenes, phone_insets, ::testing::Values(menu_scene_names::scene, game_scene_names::scene),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(safe_table, the_table_follows_the_safe_part_when_the_phone_turns_while_a_game_runs) {
     // Turned half round, the notch goes from the left edge to the right; a phone with a notch on

@@ -30,7 +30,7 @@ TEST(ui_texts_test, every_label_has_arabic_text_that_shapes_entirely_into_presen
         }
         EXPECT_GT(letters, 0) << e.key;
     }
-    EXPECT_EQ(keys.size(), static_cast<std::size_t>(ui_text_id::stats_not_kept) + 1);
+    EXPECT_EQ(keys.size(), static_cast<std::size_t>(ui_text_id::ad_reward_earned) + 1);
 }
 
 }  // namespace

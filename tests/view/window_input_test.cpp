@@ -175,8 +175,9 @@ protected:
 };
 
 TEST_F(small_window_taps, the_layout_keeps_its_smallest_size_and_taps_land_where_it_is_drawn) {
-    EXPECT_FLOAT_EQ(screen.y, 480.0f);
-    EXPECT_NEAR(screen.x, 844.0f * 480.0f / 390.0f, 0.5f);
+    // Scaled down only as far as a finger's size allows: a layout shorter than 480 points.
+    EXPECT_NEAR(screen.y, 390.0f / finger_points_per_layout_point, 0.5f);
+    EXPECT_NEAR(screen.x, 844.0f / finger_points_per_layout_point, 0.5f);
     EXPECT_LT(window->layout_scale(), 1.0f);
 
     click(point_of(14));

@@ -157,9 +157,9 @@ try {
   const videoClose = await measureClose(video);
   writeFileSync(path.join(outDir, 'ad_video.png'), await page.screenshot());
   // Watched to its reward (5 s of real time): the new game's scene comes under the video, which is
-  // put on it again; then closed, nothing is abandoned.
+  // put on it again; then closed, nothing is abandoned. Its line in Arabic, the catalogue's ad_reward_earned.
   const earned = await page.waitFor(
-    `Module.grumkinState.adCountdown === "Reward earned" && Module.grumkinState.adClose !== ${JSON.stringify(video.adClose)} &&
+    `Module.grumkinState.adCountdown === "نلت المكافأة" && Module.grumkinState.adClose !== ${JSON.stringify(video.adClose)} &&
      Module.grumkinState`, { what: 'the reward, and the video on the new game\'s scene', timeoutMs: 10000 });
   writeFileSync(path.join(outDir, 'ad_video_rewarded.png'), await page.screenshot());
   await tapObject(earned.adClose);

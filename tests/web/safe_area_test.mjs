@@ -74,7 +74,8 @@ try {
     for (const b of l.boxes) {
       assert.ok(inside(b.rect, l.safe), `${what}: ${b.kind} ${b.name} ${fmt(b.rect)} outside the safe area ${fmt(l.safe)}`);
       if (b.kind === 'control') {
-        assert.ok(b.rect.w >= 41.5 && b.rect.h >= 41.5, `${what}: ${b.name} ${fmt(b.rect)} is a finger's size`);
+        // 44 CSS px with a notch or a home bar too: the layout gets tighter, not smaller.
+        assert.ok(b.rect.w >= 43.9 && b.rect.h >= 43.9, `${what}: ${b.name} ${fmt(b.rect)} is a finger's size (44 CSS px)`);
       }
       ++checked;
     }

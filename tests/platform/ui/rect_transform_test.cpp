@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/ui/rect_transform.h"
@@ -113,11 +115,36 @@ TEST_F(rect_fixture, a_root_lies_in_the_screens_safe_part_and_its_children_follo
 }
 
 TEST(screen_test, the_layout_is_made_for_the_safe_part_of_a_window) {
-    // A phone's 915x412 points: its height sets the scale, unless a home bar takes some of it.
-    EXPECT_FLOAT_EQ(window_points_per_layout_point(915, 412, {48, 0, 0, 0}), 412.0f / 480.0f);
-    EXPECT_FLOAT_EQ(window_points_per_layout_point(915, 412, {0, 0, 0, 21}), 391.0f / 480.0f);
-    EXPECT_FLOAT_EQ(window_points_per_layout_point(820, 480, {0, 0, 60, 0}), 760.0f / 800.0f);
-    EXPECT_FLOAT_EQ(window_points_per_layout_point(1280, 720, {}), 1.0f);
+    struct scale_case {
+        const char* what;
+        float w, h;
+        safe_insets insets;
+        float expected;
+    };
+    const scale_case cases[] = {
+        // A phone's 915x412 points: its height sets the scale; a home bar leaves it, as the safe
+        // part still holds the shortest layout, so the controls keep a finger's size.
+        {"915x412, a notch", 915, 412, {48, 0, 0, 0}, 412.0f / 480.0f},
+        {"915x412, a home bar", 915, 412, {0, 0, 0, 21}, 412.0f / 480.0f},
+        {"915x412, none", 915, 412, {}, 412.0f / 480.0f},
+        // 844x390 would put the 480-point layout under a finger's size: it gets shorter instead.
+        {"844x390, none", 844, 390, {}, finger_points_per_layout_point},
+        {"844x390, a home bar", 844, 390, {0, 0, 0, 21}, finger_points_per_layout_point},
+        {"844x390, notches and a home bar", 844, 390, {47, 0, 47, 21}, finger_points_per_layout_point},
+        // Too short even for the shortest layout: the safe height sets the scale.
+        {"740x300", 740, 300, {}, 300.0f / shortest_table_height},
+        {"too narrow for 800 points", 820, 480, {0, 0, 60, 0}, 760.0f / 800.0f},
+        {"1280x720", 1280, 720, {}, 1.0f},
+        {"2560x1440", 2560, 1440, {}, 2.0f},
+    };
+    for (const scale_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FLOAT_EQ(window_points_per_layout_point(c.w, c.h, c.insets), c.expected);
+        const float k = c.expected;
+        const safe_insets in = clamped_safe_insets(c.insets, c.w, c.h);
+        EXPECT_GE((c.h - in.top - in.bottom) / k, std::min(shortest_layout_height, c.h / k) - 0.01f) << "the safe part holds the layout";
+        EXPECT_GE((c.w - in.left - in.right) / k, 800.0f - 0.01f);
+    }
 }
 
 TEST(screen_test, negative_sizes_count_as_zero) {

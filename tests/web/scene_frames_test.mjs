@@ -1,0 +1,60 @@
+// The page's `Module.grumkinState.sceneFrames` counts from every scene start, a reloaded scene's
+// too (a new game from the pause menu builds the game scene again, often where the old one lay in
+// memory), so a test that waits for "sceneFrames > 0" waits for the new scene, not the old one.
+// Usage: node tests/web/scene_frames_test.mjs [BUILD_WEB_DIR]
+import assert from 'node:assert/strict';
+import { serveStatic } from '../../scripts/web/static-server.mjs';
+import { Browser } from './chromium.mjs';
+
+const webDir = process.argv[2] || 'build-web/web';
+const phone = { width: 915, height: 412, deviceScaleFactor: 2, mobile: true,
+                screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+
+const server = await serveStatic(webDir);
+const browser = await Browser.launch();
+let failed = false;
+try {
+  const page = await browser.newPage();
+  await page.send('Runtime.enable');
+  await page.send('Page.enable');
+  await page.send('Emulation.setDeviceMetricsOverride', phone);
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  const loaded = page.waitForEvent('Page.loadEventFired');
+  await page.send('Page.navigate', { url: server.url('/index.html') });
+  await loaded;
+  const settledIn = (scene) => page.waitFor(
+    `Module.grumkinState && Module.grumkinState.scene === "${scene}" && Module.grumkinState.sceneFrames > 0 &&
+     Module.grumkinState.settled && Module.grumkinState`, { what: `the ${scene} scene, settled`, timeoutMs: 60000 });
+  const tapObject = async (name) => {
+    const p = await page.waitFor(`Module.ccall("grumkin_tap_point", "string", ["string"], ["${name}"]) || null`,
+                                 { what: `the ${name} control in reach` });
+    const { x, y } = JSON.parse(p);
+    const before = (await page.evaluate('Module.grumkinState')).frame;
+    await page.tap(x, y);
+    return before;
+  };
+  await settledIn('menuScene');
+  await tapObject('start');
+  await settledIn('GameScene');
+  // Some frames of the first game, so that a count carried over would stand out.
+  const first = await page.evaluate('Module.grumkinState.frame');
+  await page.waitFor(`Module.grumkinState.frame >= ${first + 30}`, { what: 'frames of the first game', timeoutMs: 20000 });
+  await tapObject('pause');
+  await page.waitFor('Module.grumkinState.paused && Module.grumkinState.settled', { what: 'the pause menu' });
+  const tapped = await tapObject('restart');
+  // The old scene stays paused until it goes; the new one is not.
+  const fresh = await page.waitFor(
+    `Module.grumkinState.scene === "GameScene" && !Module.grumkinState.paused && Module.grumkinState.sceneFrames > 0 &&
+     Module.grumkinState`, { what: 'the new game\'s scene', timeoutMs: 20000 });
+  assert.ok(fresh.frame > tapped, 'a frame after the tap');
+  assert.ok(fresh.sceneFrames <= fresh.frame - tapped,
+            `the new game's scene counts its own frames: ${fresh.sceneFrames} since its start, ${fresh.frame - tapped} since the tap`);
+  console.log(`scene frames: ${fresh.sceneFrames} of the new game's scene, ${fresh.frame - tapped} frames after the tap; scene frames test passed`);
+} catch (e) {
+  failed = true;
+  console.error(e);
+} finally {
+  await browser.close();
+  server.server.close();
+}
+process.exit(failed ? 1 : 0);
