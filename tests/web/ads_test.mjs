@@ -10,14 +10,13 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import { serveStatic } from '../../scripts/web/static-server.mjs';
-import { Browser } from './chromium.mjs';
+import { landscapePhone, withBrowser } from './chromium.mjs';
 
 const webDir = process.argv[2] || 'build-web/web';
 const outDir = process.argv[3] || 'build-web/ads-test';
 mkdirSync(outDir, { recursive: true });
 
-const phone = { width: 915, height: 412, deviceScaleFactor: 2.625, mobile: true,
-                screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+const phone = landscapePhone(915, 412, 2.625);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const checking = 'جارٍ التحقق من الاتصال…';
 
@@ -47,23 +46,13 @@ const nearEnd = [
   'selection 0 0 0 0', 'turn 0 1 1 1', 'pairs 23',
 ].join('\n') + '\n';
 
-const browser = await Browser.launch();
-let failed = false;
-try {
-  const page = await browser.newPage();
-  await page.send('Runtime.enable');
-  await page.send('Page.enable');
-  await page.send('Emulation.setDeviceMetricsOverride', phone);
-  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+await withBrowser(server, async (browser) => {
+  const page = await (await browser.newPage()).asPhone(phone);
   const state = () => page.evaluate('Module.grumkinState');
   const call = (fn, arg) => page.evaluate(`Module.ccall(${JSON.stringify(fn)}, "string", ["string"], [${JSON.stringify(arg)}])`);
-  const started = (scene) => page.waitFor(
-    `Module.grumkinState && Module.grumkinState.scene === "${scene}" && Module.grumkinState.sceneFrames > 0 && Module.grumkinState.settled && Module.grumkinState`,
-    { what: `the ${scene} scene`, timeoutMs: 30000 });
+  const started = (scene) => page.settledIn(scene, 30000);
   const load = async () => {
-    const loaded = page.waitForEvent('Page.loadEventFired');
-    await page.send('Page.navigate', { url: server.url('/index.html') });
-    await loaded;
+    await page.navigate(server.url('/index.html'));
     await page.waitFor('window.Module && Module.grumkinState', { what: 'the first frame' });
     // Every sentence said, as a screen reader hears it.
     await page.evaluate(`(() => {
@@ -197,11 +186,4 @@ try {
   console.log(`slow probe: on line after ${onLineMs} ms with the page at 3 s; off line after ${offLineMs} ms with it at 9 s; ${probes} probes`);
   console.log(`ads: close controls ${interstitialClose.w.toFixed(1)} and ${videoClose.w.toFixed(1)} CSS px; ` +
               `reward started a new game, early close recorded the run; screenshots in ${outDir}; ads test passed`);
-} catch (e) {
-  failed = true;
-  console.error(e.stack || e);
-} finally {
-  await browser.close();
-  server.server.close();
-}
-process.exit(failed ? 1 : 0);
+});

@@ -9,7 +9,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import { serveStatic } from '../../scripts/web/static-server.mjs';
-import { Browser } from './chromium.mjs';
+import { landscapePhone, withBrowser } from './chromium.mjs';
 
 const webDir = process.argv[2] || 'build-web/web';
 const outDir = process.argv[3] || 'build-web/browser-test';
@@ -17,8 +17,7 @@ mkdirSync(outDir, { recursive: true });
 
 // A phone held in landscape, 844 x 390 CSS pixels (an iPhone 12 to 14) at 2 device pixels each:
 // the software WebGL renderer does a phone's pixel work without making the run slow.
-const phone = { width: 844, height: 390, deviceScaleFactor: 2, mobile: true,
-                screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+const phone = landscapePhone(844, 390, 2);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const percentile = (values, q) => {
   const v = [...values].sort((a, b) => a - b);
@@ -26,26 +25,13 @@ const percentile = (values, q) => {
 };
 
 const server = await serveStatic(webDir);
-const browser = await Browser.launch();
-let failed = false;
-try {
-  const openPage = async () => {
-    const p = await browser.newPage();
-    await p.send('Runtime.enable');
-    await p.send('Page.enable');
-    await p.send('Emulation.setDeviceMetricsOverride', phone);
-    await p.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-    return p;
-  };
+await withBrowser(server, async (browser) => {
+  const openPage = async () => (await browser.newPage()).asPhone(phone);
   let page = await openPage();
   const state = () => page.evaluate('Module.grumkinState');
-  const started = (scene) => page.waitFor(
-    `Module.grumkinState && Module.grumkinState.scene === "${scene}" && Module.grumkinState.sceneFrames > 0 && Module.grumkinState.settled && Module.grumkinState`,
-    { what: `the ${scene} scene`, timeoutMs: 60000 });
+  const started = (scene) => page.settledIn(scene);
   const load = async (url) => {
-    const loaded = page.waitForEvent('Page.loadEventFired');
-    await page.send('Page.navigate', { url });
-    await loaded;
+    await page.navigate(url);
     return page.waitFor('window.Module && Module.grumkinFirstFrameMs !== undefined && Module.grumkinState',
                         { what: 'the first frame' });
   };
@@ -166,9 +152,7 @@ try {
   const after = {};
   for (const how of ['a new tab', 'a reload']) {
     if (how === 'a reload') {
-      const loaded = page.waitForEvent('Page.loadEventFired');
-      await page.send('Page.reload', {});
-      await loaded;
+      await page.reload();
     } else {
       await load(server.url('/index.html'));
     }
@@ -278,11 +262,7 @@ try {
     `(() => { const live = Module.ccall("grumkin_table_text", "string", [], []);
               return Module.grumkinState.settled && live && live === Module.ccall("grumkin_kept_text", "string", [], []) && live; })()`,
     { what: 'the table kept in the store' });
-  {
-    const loaded = page.waitForEvent('Page.loadEventFired');
-    await page.send('Page.reload', {});
-    await loaded;
-  }
+  await page.reload();
   await started('menuScene');
   assert.ok(await page.evaluate('Module.ccall("grumkin_tap_point", "string", ["string"], ["continue"])'),
             'after a reload mid-game the menu offers to continue');
@@ -340,9 +320,7 @@ try {
     const { identifier } = await page.send('Page.addScriptToEvaluateOnNewDocument', { source: script });
     const quotaStart = Date.now();
     {
-      const loaded = page.waitForEvent('Page.loadEventFired');
-      await page.send('Page.navigate', { url: server.url('/index.html') });
-      await loaded;
+      await page.navigate(server.url('/index.html'));
     }
     // Loading the page and reaching a playable menu, bounded together.
     await page.waitFor(`Module.grumkinState.scene === "menuScene" && Module.grumkinState.settled &&
@@ -373,11 +351,4 @@ try {
   console.log(`store page opened in a new tab: ${storeTab.url}`);
   console.log(`a reload mid-game continued the same table; with failing storage the menu was playable ${JSON.stringify(quotaMenuMs)} ms after the load`);
   console.log(`screenshots in ${outDir}; browser test passed`);
-} catch (e) {
-  failed = true;
-  console.error(e.stack || e);
-} finally {
-  await browser.close();
-  server.server.close();
-}
-process.exit(failed ? 1 : 0);
+});

@@ -15,6 +15,30 @@ function findChromium() {
   throw new Error('no chromium on PATH (apt-get install chromium)');
 }
 
+/// A phone held in landscape, `width` x `height` CSS pixels at `deviceScaleFactor` device pixels each;
+/// turned the other way round (`angle` 270) its notch moves from the left edge to the right.
+export const landscapePhone = (width, height, deviceScaleFactor, angle = 90) => ({
+  width, height, deviceScaleFactor, mobile: true,
+  screenOrientation: { type: angle === 270 ? 'landscapeSecondary' : 'landscapePrimary', angle },
+});
+
+/// Launches Chromium, runs `body(browser)`, then closes the browser and `server` whatever happened,
+/// and ends the process: status 1 (with the error's stack) when the body threw, else 0.
+export async function withBrowser(server, body) {
+  const browser = await Browser.launch();
+  let failed = false;
+  try {
+    await body(browser);
+  } catch (e) {
+    failed = true;
+    console.error(e.stack || e);
+  } finally {
+    await browser.close();
+    server.server.close();
+  }
+  process.exit(failed ? 1 : 0);
+}
+
 export class Browser {
   static async launch({ extraArgs = [] } = {}) {
     const profile = mkdtempSync(path.join(tmpdir(), 'grumkin-chromium-'));
@@ -151,6 +175,37 @@ export class Page {
     await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
     await new Promise((r) => setTimeout(r, 40));
     await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
+  /// Turns on what the tests read (evaluations, console, load events) and emulates `screen` (see
+  /// `landscapePhone`; none keeps the browser's own) with a touch screen of five fingers.
+  async asPhone(screen) {
+    await this.send('Runtime.enable');
+    await this.send('Page.enable');
+    if (screen) await this.send('Emulation.setDeviceMetricsOverride', screen);
+    await this.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    return this;
+  }
+
+  /// Goes to `url` and waits for its load event.
+  async navigate(url) {
+    const loaded = this.waitForEvent('Page.loadEventFired');
+    await this.send('Page.navigate', { url });
+    await loaded;
+  }
+
+  /// Reloads the page and waits for its load event.
+  async reload() {
+    const loaded = this.waitForEvent('Page.loadEventFired');
+    await this.send('Page.reload', {});
+    await loaded;
+  }
+
+  /// The game's state once `scene` has started, drawn a frame of its own and settled.
+  settledIn(scene, timeoutMs = 60000) {
+    return this.waitFor(
+      `Module.grumkinState && Module.grumkinState.scene === "${scene}" && Module.grumkinState.sceneFrames > 0 && Module.grumkinState.settled && Module.grumkinState`,
+      { what: `the ${scene} scene, settled`, timeoutMs });
   }
 
   async screenshot() {

@@ -9,14 +9,13 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import { serveStatic } from '../../scripts/web/static-server.mjs';
-import { Browser, Page } from './chromium.mjs';
+import { Page, landscapePhone, withBrowser } from './chromium.mjs';
 
 const webDir = process.argv[2] || 'build-web/web';
 const outDir = process.argv[3] || 'build-web/page-shell-test';
 mkdirSync(outDir, { recursive: true });
 
-const phone = { width: 915, height: 412, deviceScaleFactor: 2.625, mobile: true,
-                screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+const phone = landscapePhone(915, 412, 2.625);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The catalogue's texts (text/ui_texts.cpp) the page must show.
@@ -54,9 +53,7 @@ const server = await serveStatic(webDir, 0, {
     return null;
   },
 });
-const browser = await Browser.launch();
-let failed = false;
-try {
+await withBrowser(server, async (browser) => {
   const openPage = async (url = 'about:blank') => {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
@@ -85,14 +82,10 @@ try {
     return p;
   };
   const navigate = async (p, url) => {
-    const loaded = p.waitForEvent('Page.loadEventFired');
-    await p.send('Page.navigate', { url });
-    await loaded;
+    await p.navigate(url);
   };
   const reload = async (p) => {
-    const loaded = p.waitForEvent('Page.loadEventFired');
-    await p.send('Page.reload', {});
-    await loaded;
+    await p.reload();
   };
   const menuUp = (p) => p.waitFor(
     `window.Module && Module.grumkinState && Module.grumkinState.scene === "menuScene" && Module.grumkinState.sceneFrames > 0 &&
@@ -360,11 +353,4 @@ try {
   console.log(`page: lang ar, dir rtl; first menu at ${firstMenu.frame} frames; worker cache grumkin-${builtHash} ` +
               `with ${listed.length} files; off line the menu showed its panel; dealt cards seen on the way ${reducedDeal} times with reduced motion, ` +
               `${normalDeal} without; fullscreen asked once; screenshots in ${outDir}; page shell test passed`);
-} catch (e) {
-  failed = true;
-  console.error(e.stack || e);
-} finally {
-  await browser.close();
-  server.server.close();
-}
-process.exit(failed ? 1 : 0);
+});

@@ -8,7 +8,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import { serveStatic } from '../../scripts/web/static-server.mjs';
-import { Browser } from './chromium.mjs';
+import { landscapePhone, withBrowser } from './chromium.mjs';
 
 const webDir = process.argv[2] || 'build-web/web';
 const outDir = process.argv[3] || 'build-web/browser-test';
@@ -16,8 +16,7 @@ mkdirSync(outDir, { recursive: true });
 
 // A phone held in landscape, 915 x 412 CSS pixels; turned the other way round, its notch moves
 // from the left edge to the right.
-const phone = (angle) => ({ width: 915, height: 412, deviceScaleFactor: 2.625, mobile: true,
-                            screenOrientation: { type: angle === 90 ? 'landscapePrimary' : 'landscapeSecondary', angle } });
+const phone = (angle) => landscapePhone(915, 412, 2.625, angle);
 const cases = [
   { name: 'notch_left', angle: 90, insets: { left: 48, top: 0, right: 0, bottom: 0 } },
   { name: 'notch_right', angle: 270, insets: { left: 0, top: 0, right: 48, bottom: 0 } },
@@ -28,20 +27,13 @@ const inside = (r, s) => r.x >= s.x - slack && r.y >= s.y - slack && r.x + r.w <
 const fmt = (r) => `{${r.x.toFixed(1)}, ${r.y.toFixed(1)}, ${r.w.toFixed(1)}, ${r.h.toFixed(1)}}`;
 
 const server = await serveStatic(webDir);
-const browser = await Browser.launch();
-let failed = false;
-try {
-  const page = await browser.newPage();
-  await page.send('Runtime.enable');
-  await page.send('Page.enable');
-  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+await withBrowser(server, async (browser) => {
+  const page = await (await browser.newPage()).asPhone();
   // While the store's write is in flight the module's exports answer nothing: asked again then.
   const layout = async () => JSON.parse(await page.waitFor(
     '(() => { const t = Module.ccall("grumkin_layout", "string", [], []); return typeof t === "string" && t.length ? t : null; })()',
     { what: 'the layout' }));
-  const settledIn = (scene) => page.waitFor(
-    `Module.grumkinState && Module.grumkinState.scene === "${scene}" && Module.grumkinState.sceneFrames > 0 && Module.grumkinState.settled`,
-    { what: `the ${scene} scene, settled`, timeoutMs: 60000 });
+  const settledIn = (scene) => page.settledIn(scene);
   const frames = async (n) => {
     const now = await page.evaluate('Module.grumkinState.frame');
     await page.waitFor(`Module.grumkinState.frame >= ${now + n}`, { what: `${n} frames` });
@@ -88,9 +80,7 @@ try {
   };
 
   await hold(cases[0]);
-  const loaded = page.waitForEvent('Page.loadEventFired');
-  await page.send('Page.navigate', { url: server.url('/index.html') });
-  await loaded;
+  await page.navigate(server.url('/index.html'));
   await settledIn('menuScene');
   for (const c of cases) {
     await hold(c);
@@ -172,11 +162,4 @@ try {
   }
   assert.ok(drawn, 'a deal of 12 cards came within 8 games');
   console.log(`safe area: menu and game inside the safe area with the notch left, right and a home bar; a tap between the draw row's cards drew ${drawn}, the nearest, on a band of ${band.w.toFixed(0)}x${band.h.toFixed(0)} CSS px`);
-} catch (e) {
-  failed = true;
-  console.error(e);
-} finally {
-  await browser.close();
-  server.server.close();
-}
-process.exit(failed ? 1 : 0);
+});

@@ -4,27 +4,16 @@
 // Usage: node tests/web/scene_frames_test.mjs [BUILD_WEB_DIR]
 import assert from 'node:assert/strict';
 import { serveStatic } from '../../scripts/web/static-server.mjs';
-import { Browser } from './chromium.mjs';
+import { landscapePhone, withBrowser } from './chromium.mjs';
 
 const webDir = process.argv[2] || 'build-web/web';
-const phone = { width: 915, height: 412, deviceScaleFactor: 2, mobile: true,
-                screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+const phone = landscapePhone(915, 412, 2);
 
 const server = await serveStatic(webDir);
-const browser = await Browser.launch();
-let failed = false;
-try {
-  const page = await browser.newPage();
-  await page.send('Runtime.enable');
-  await page.send('Page.enable');
-  await page.send('Emulation.setDeviceMetricsOverride', phone);
-  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-  const loaded = page.waitForEvent('Page.loadEventFired');
-  await page.send('Page.navigate', { url: server.url('/index.html') });
-  await loaded;
-  const settledIn = (scene) => page.waitFor(
-    `Module.grumkinState && Module.grumkinState.scene === "${scene}" && Module.grumkinState.sceneFrames > 0 &&
-     Module.grumkinState.settled && Module.grumkinState`, { what: `the ${scene} scene, settled`, timeoutMs: 60000 });
+await withBrowser(server, async (browser) => {
+  const page = await (await browser.newPage()).asPhone(phone);
+  await page.navigate(server.url('/index.html'));
+  const settledIn = (scene) => page.settledIn(scene);
   const tapObject = async (name) => {
     const p = await page.waitFor(`Module.ccall("grumkin_tap_point", "string", ["string"], ["${name}"]) || null`,
                                  { what: `the ${name} control in reach` });
@@ -50,11 +39,4 @@ try {
   assert.ok(fresh.sceneFrames <= fresh.frame - tapped,
             `the new game's scene counts its own frames: ${fresh.sceneFrames} since its start, ${fresh.frame - tapped} since the tap`);
   console.log(`scene frames: ${fresh.sceneFrames} of the new game's scene, ${fresh.frame - tapped} frames after the tap; scene frames test passed`);
-} catch (e) {
-  failed = true;
-  console.error(e);
-} finally {
-  await browser.close();
-  server.server.close();
-}
-process.exit(failed ? 1 : 0);
+});

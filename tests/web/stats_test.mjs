@@ -7,13 +7,12 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import { serveStatic } from '../../scripts/web/static-server.mjs';
-import { Browser } from './chromium.mjs';
+import { landscapePhone, withBrowser } from './chromium.mjs';
 
 const webDir = process.argv[2] || 'build-web/web';
 const outDir = process.argv[3] || 'build-web/browser-test';
 mkdirSync(outDir, { recursive: true });
-const phone = { width: 915, height: 412, deviceScaleFactor: 2, mobile: true,
-                screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+const phone = landscapePhone(915, 412, 2);
 
 // 36 games: seat "a" loses every fourth, the others in turn; lengths from 60 to 200 s, two runs.
 const store = execFileSync('python3', ['-c', `
@@ -37,18 +36,10 @@ sys.stdout.write(open(path, "rb").read().hex())
 `], { encoding: 'utf8' });
 
 const server = await serveStatic(webDir);
-const browser = await Browser.launch();
-let failed = false;
-try {
-  const page = await browser.newPage();
-  await page.send('Runtime.enable');
-  await page.send('Page.enable');
-  await page.send('Emulation.setDeviceMetricsOverride', phone);
-  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+await withBrowser(server, async (browser) => {
+  const page = await (await browser.newPage()).asPhone(phone);
   const navigate = async (url) => {
-    const loaded = page.waitForEvent('Page.loadEventFired');
-    await page.send('Page.navigate', { url });
-    await loaded;
+    await page.navigate(url);
   };
   // A file of the page's origin that starts no game, to reach its IndexedDB first.
   await navigate(server.url('/manifest.webmanifest'));
@@ -91,11 +82,4 @@ try {
   assert.ok(!heard.includes('لا تُحفظ الإحصاءات على هذا الجهاز.'), 'IndexedDB keeps them');
   writeFileSync(path.join(outDir, 'statistics.png'), await page.screenshot());
   console.log(`statistics in ${path.join(outDir, 'statistics.png')}; statistics test passed`);
-} catch (e) {
-  failed = true;
-  console.error(e);
-} finally {
-  await browser.close();
-  server.server.close();
-}
-process.exit(failed ? 1 : 0);
+});

@@ -14,7 +14,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import { serveStatic } from '../../scripts/web/static-server.mjs';
-import { Browser } from './chromium.mjs';
+import { withBrowser } from './chromium.mjs';
 
 const webDir = process.argv[2] || 'build-web/web';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -52,9 +52,7 @@ const silentWrites = `const real = IDBDatabase.prototype.transaction;
 const silentOpen = `indexedDB.open = function () { return {}; };`;
 
 const server = await serveStatic(webDir);
-const browser = await Browser.launch();
-let failed = false;
-try {
+await withBrowser(server, async (browser) => {
   let page;
   const openPage = async () => {
     page = await browser.newPage();
@@ -66,18 +64,12 @@ try {
     await page.send('Page.addScriptToEvaluateOnNewDocument', { source: holder });
   };
   const navigate = async (query = '') => {
-    const loaded = page.waitForEvent('Page.loadEventFired');
-    await page.send('Page.navigate', { url: server.url(`/index.html${query}`) });
-    await loaded;
+    await page.navigate(server.url(`/index.html${query}`));
   };
   const reload = async () => {
-    const loaded = page.waitForEvent('Page.loadEventFired');
-    await page.send('Page.reload', {});
-    await loaded;
+    await page.reload();
   };
-  const started = (scene) => page.waitFor(
-    `Module.grumkinState && Module.grumkinState.scene === "${scene}" && Module.grumkinState.sceneFrames > 0 && Module.grumkinState.settled && Module.grumkinState`,
-    { what: `the ${scene} scene`, timeoutMs: 60000 });
+  const started = (scene) => page.settledIn(scene);
   const call = (fn, type = 'string', types = [], args = []) =>
     page.evaluate(`Module.ccall(${JSON.stringify(fn)}, ${JSON.stringify(type)}, ${JSON.stringify(types)}, ${JSON.stringify(args)})`);
   const store = () => page.evaluate(`(() => { const q = Module.grumkinStore;
@@ -226,11 +218,4 @@ try {
   }
   assert.deepEqual(page.errors, [], 'no uncaught page errors');
   console.log('store queue test passed');
-} catch (e) {
-  failed = true;
-  console.error(e.stack || e);
-} finally {
-  await browser.close();
-  server.server.close();
-}
-process.exit(failed ? 1 : 0);
+});
