@@ -94,13 +94,15 @@ std::map<std::string, replayed> replay_all(const std::vector<std::string>& files
 TEST(replay, two_hundred_games_of_the_touching_hand_end_again_with_the_same_loser_and_the_same_table) {
     const grumkin::testing::temp_dir dir;
     const std::string records = dir.path() + "/records";
-    const run_result sim = run_binary("--simulate 200 --seed 21 --touch-anything --verbose --record-dir " + records);
+    const int games = grumkin::testing::games_to_play(200);
+    const run_result sim =
+        run_binary("--simulate " + std::to_string(games) + " --seed 21 --touch-anything --verbose --record-dir " + records);
     ASSERT_EQ(sim.status, 0) << sim.out;
     std::vector<std::string> losers;
     for (const std::string& l : lines_of(sim.out))
         if (l.rfind("game ", 0) == 0 && l.find(": loser ") != std::string::npos)
             losers.push_back(l.substr(l.find(": loser ") + 8, 1));
-    ASSERT_EQ(losers.size(), 200u);
+    ASSERT_EQ(losers.size(), static_cast<std::size_t>(games));
 
     const std::vector<std::string> files = records_in(records);
     int status = -1;

@@ -32,32 +32,35 @@ class statistics_of_simulated_games : public testing::menu_fixture {};
 
 TEST_F(statistics_of_simulated_games, the_panels_numbers_are_the_simulators_per_seat_losses_over_200_games) {
     testing::temp_dir dir;
-    const testing::run_result r = run_binary("--simulate 200 --seed 11 --data-dir " + dir.path());
+    const int games = testing::games_to_play(200);
+    const auto n = [](int v) { return std::to_string(v); };
+    const testing::run_result r = run_binary("--simulate " + n(games) + " --seed 11 --data-dir " + dir.path());
     ASSERT_EQ(r.status, 0) << r.out;
-    ASSERT_EQ(last_line(r.out).rfind("200 games, 0 violations, ", 0), 0u) << r.out;
+    ASSERT_EQ(last_line(r.out).rfind(n(games) + " games, 0 violations, ", 0), 0u) << r.out;
     const std::array<int, 4> lost = lost_by_seat(r.out);
 
     prefs_scope store(open_store_in(dir.path()));
     const play_history::summary s = play_history::summarize(prefs().load_history());
-    EXPECT_EQ(s.played, 200);
+    EXPECT_EQ(s.played, games);
     EXPECT_EQ(s.lost_by_seat, lost);
     EXPECT_EQ(s.lost, lost[0]);
-    EXPECT_EQ(s.safe, 200 - lost[0]);
+    EXPECT_EQ(s.safe, games - lost[0]);
     EXPECT_LE(s.current_safe_streak, s.longest_safe_streak);
-    EXPECT_GT(s.longest_safe_streak, 2) << "in 200 games the player is safe three times in a row somewhere";
+    if (games == 200) {
+        EXPECT_GT(s.longest_safe_streak, 2) << "in 200 games the player is safe three times in a row somewhere";
+    }
 
     load_menu();
     press(menu_scene_names::high_score);
     press(menu_scene_names::high_score_page);
     const std::string lines =
         platform.current().find(menu_scene_names::statistics_lines)->get_component<ArabicText>()->Text;
-    const auto n = [](int v) { return std::to_string(v); };
-    const std::string expected = "الألعاب: 200\nخسرت منها: " + n(lost[0]) + "\nنجوت في " + n(s.safe_percent()) +
+    const std::string expected = "الألعاب: " + n(games) + "\nخسرت منها: " + n(lost[0]) + "\nنجوت في " + n(s.safe_percent()) +
                                  "٪ منها\nنجاة متتالية: الآن " + n(s.current_safe_streak) + "، والأطول " +
                                  n(s.longest_safe_streak) + "\nالخسارات: أنت " + n(lost[0]) + "، ومن على يمينك " +
                                  n(lost[1]) + "\nوالمقابل " + n(lost[2]) + "، ومن على يسارك " + n(lost[3]);
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(s.safe_percent(), (100 * (200 - lost[0]) + 100) / 200) << "rounded to the nearest whole";
+    EXPECT_EQ(s.safe_percent(), (100 * (games - lost[0]) + games / 2) / games) << "rounded to the nearest whole";
     EXPECT_FALSE(shown(menu_scene_names::statistics_not_kept)) << "a store file keeps them";
 }
 

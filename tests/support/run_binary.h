@@ -25,6 +25,23 @@ extern char** environ;
 
 namespace grumkin::testing {
 
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitized_build = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool sanitized_build = true;
+#else
+inline constexpr bool sanitized_build = false;
+#endif
+#else
+inline constexpr bool sanitized_build = false;
+#endif
+
+/// How many whole games a test of `n` games of the binary plays: under the sanitizers every game runs
+/// about ten times slower, and that pass looks for memory faults rather than at the numbers, so it
+/// plays a tenth of them.
+inline constexpr int games_to_play(int n) { return sanitized_build ? n / 10 : n; }
+
 /// How a program ended and what it wrote.
 struct run_result {
     int status;       // its exit status; -1 when it did not exit by itself or could not be started
