@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -99,11 +98,18 @@ int window_stats::finish(window_loop& loop) {
 }
 
 int window_stats::mapped_shared_libraries() {
-    std::ifstream maps("/proc/self/maps");
+    // Read with stdio: a stream here would bring the whole of iostreams into the browser's download.
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
     if (!maps) return -1;
     std::set<std::string> files;
-    std::string line;
-    while (std::getline(maps, line)) {
+    std::string pending;
+    char chunk[512];
+    while (std::fgets(chunk, sizeof chunk, maps)) {
+        pending += chunk;
+        if (pending.back() != '\n' && !std::feof(maps)) continue;  // the rest of a long line follows
+        std::string line = std::move(pending);
+        pending.clear();
+        if (line.back() == '\n') line.pop_back();
         const auto path = line.find('/');
         if (path == std::string::npos) continue;
         const std::string file = line.substr(path);
@@ -111,6 +117,7 @@ int window_stats::mapped_shared_libraries() {
         // libfoo.so, libfoo.so.6, libfoo-2.0.so.0.2: the name ends in ".so" or goes on with a version.
         if (so != std::string::npos && (so + 3 == file.size() || file[so + 3] == '.')) files.insert(file);
     }
+    std::fclose(maps);
     return static_cast<int>(files.size());
 }
 

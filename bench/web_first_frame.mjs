@@ -1,17 +1,22 @@
 // The browser build on a phone-sized screen (915 x 412 CSS px at a device pixel ratio of 2.625), one
-// or more builds side by side in one run, their runs taken in turn:
+// or more builds side by side in one run, their runs taken in turn so a busy machine weighs on each
+// alike (a new browser profile for each run):
 // - the whole page's download: the bytes the page fetched, counted as the files' gzip and brotli
 //   copies beside them (what a server sending them precompressed transfers);
-// - the first drawn menu frame as a player sees it, on a fresh load (empty cache) and on a repeat
-//   load (a reload): the first picture the browser put on the screen (its screencast, polled from
-//   outside the page) that shows the menu as it rests, the cover gone; beside it the page's own mark
-//   (Module.grumkinFirstFrameMs), the frame after it (requestAnimationFrame) and the breakdown of the
-//   load (wasm in, main, IndexedDB loaded, store open, window, first frame), in ms after navigation start;
+// - the first menu picture on screen as a player sees it, on a fresh load (empty cache) and on a
+//   repeat load (the same address opened again; once the build's service worker, when it has one,
+//   is active, so its cache serves the page): the first picture the browser put on the screen (its
+//   screencast, polled from outside the page) that shows the menu as it rests, the cover gone;
+// - beside it the page's own mark (Module.grumkinFirstFrameMs) and where the difference between the
+//   two goes: from the mark to the browser's next frame (requestAnimationFrame), and from there to
+//   the picture on screen;
+// - the breakdown of the load (the files in, main, IndexedDB loaded, store open, window), in ms
+//   after navigation start;
 // - the longest gap between frames while the store's writes are on their way (the game kept after a
 //   move), beside the same page's longest gap while nothing is written.
 // Usage: node bench/web_first_frame.mjs [RUNS] BUILD_WEB_DIR...
 //        (a lone directory argument keeps the old form: node bench/web_first_frame.mjs DIR [RUNS])
-import { readFileSync, statSync } from 'node:fs';
+import { existsSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { fileURLToPath } from 'node:url';
@@ -91,6 +96,7 @@ const measure = `(() => {
            js: file('grumkin.js'), wasm: file('grumkin.wasm'), data: file('grumkin.data'),
            main: mark('grumkin-main'), loaded: mark('grumkin-store-loaded'), store: mark('grumkin-store'), window: mark('grumkin-window'),
            files: [location.pathname, ...resources.map((r) => new URL(r.name).pathname)],
+           by_worker: (performance.getEntriesByType('navigation')[0] || {}).workerStart > 0,
            bytes: resources.reduce((n, r) => n + (r.transferSize || 0), 0) };
 })()`;
 // The frame after the page's mark: when the browser next runs the page's frame callbacks.
@@ -131,7 +137,13 @@ async function oneRun(k, i) {
     await page.send('Page.addScriptToEvaluateOnNewDocument', {
       source: `Object.defineProperty(window, 'Module', { configurable: true, set(m) {
                  delete window.Module; window.Module = m; ${afterMark}; }, get() { return undefined; } });` });
+    const url = server.url(`/index.html?run=${i}`);
+    const worker = existsSync(path.join(dirs[k], 'sw.js'));
     for (const kind of ['fresh', 'repeat']) {
+      if (kind === 'repeat' && worker) {
+        await page.waitFor(`navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active && r.active.state === 'activated'))`,
+                           { what: 'the service worker' });
+      }
       // Every picture the browser puts on the screen, a small copy of each, with its time.
       const frames = [];
       const listener = (m) => {
@@ -142,8 +154,7 @@ async function oneRun(k, i) {
       browser.on(listener);
       await page.send('Page.startScreencast', { format: 'png', maxWidth: 305, maxHeight: 137, everyNthFrame: 1 });
       const loaded = page.waitForEvent('Page.loadEventFired');
-      if (kind === 'fresh') await page.send('Page.navigate', { url: server.url(`/index.html?run=${i}`) });
-      else await page.send('Page.reload', {});
+      await page.send('Page.navigate', { url });
       await loaded;
       await page.waitFor(`window.Module && Module.grumkinState && Module.grumkinState.scene === "menuScene" &&
                           Module.grumkinState.settled && Module.grumkinState.sceneFrames > 30`, { what: 'the menu at rest' });
@@ -202,7 +213,9 @@ try {
 
 const keys = ['on_screen', 'mark', 'next_frame', 'js', 'wasm', 'data', 'main', 'loaded', 'store', 'window'];
 const kb = (n) => `${(n / 1024).toFixed(0)} KiB (${(n / 1e6).toFixed(3)} MB)`;
+const med = (list, f) => median(list.map((x) => { const v = f(x); return v === undefined ? NaN : v; }));
 console.log(`${phone.width}x${phone.height} at ${phone.deviceScaleFactor}, ${runs} runs of each build in turn; medians, ms after navigation start`);
+const table = [];
 dirs.forEach((dir, k) => {
   const r = results[k];
   const d = download(dir, r.fresh[0].files);
@@ -210,14 +223,27 @@ dirs.forEach((dir, k) => {
   console.log(`  download: ${kb(d.plain)} as files, ${kb(d.gzip)} gzip, ${kb(d.brotli)} brotli; ` +
               `the browser counted ${kb(median(r.fresh.map((x) => x.bytes)))} on a fresh load`);
   for (const kind of ['fresh', 'repeat']) {
-    const parts = keys.map((key) => `${key} ${median(r[kind].map((x) => x[key] ?? NaN)).toFixed(0)}`);
+    const parts = keys.map((key) => `${key} ${med(r[kind], (x) => x[key]).toFixed(0)}`);
     console.log(`  ${kind}: ${parts.join(', ')}`);
     console.log(`  ${kind} on screen: ${r[kind].map((x) => x.on_screen.toFixed(0)).join(' ')}; page's mark: ` +
-                `${r[kind].map((x) => x.mark.toFixed(0)).join(' ')}`);
+                `${r[kind].map((x) => x.mark.toFixed(0)).join(' ')}` +
+                (kind === 'repeat' ? `; page served by the service worker in ${r[kind].filter((x) => x.by_worker).length} of ${r[kind].length}` : ''));
+    console.log(`  ${kind}, from the mark to the picture on screen: ${med(r[kind], (x) => x.on_screen - x.mark).toFixed(0)} ms, ` +
+                `of which ${med(r[kind], (x) => x.next_frame - x.mark).toFixed(0)} until the browser's next frame and ` +
+                `${med(r[kind], (x) => x.on_screen - x.next_frame).toFixed(0)} from there to the screen`);
   }
   const g = r.gaps;
   console.log(`  longest frame gap: ${median(g.map((x) => x.quiet)).toFixed(1)} ms with nothing written, ` +
               `${median(g.map((x) => x.move)).toFixed(1)} ms in the second after a move (the game kept), ` +
               `${median(g.map((x) => x.writing)).toFixed(1)} ms beside frames with a write on its way ` +
               `(${g.map((x) => x.writingFrames).join(' ')} such frames)`);
+  table.push([dir, (d.brotli / 1e6).toFixed(3), (d.gzip / 1e6).toFixed(3), med(r.fresh, (x) => x.on_screen).toFixed(0),
+              med(r.repeat, (x) => x.on_screen).toFixed(0), med(r.fresh, (x) => x.mark).toFixed(0),
+              median(g.map((x) => x.quiet)).toFixed(1),
+              g.some((x) => x.writingFrames) ? median(g.map((x) => x.writing)).toFixed(1) : 'none seen']);
 });
+// The builds side by side.
+const head = ['build', 'br MB', 'gz MB', 'fresh ms', 'repeat ms', 'mark ms', 'gap quiet', 'gap writing'];
+const widths = head.map((h, c) => Math.max(h.length, ...table.map((row) => row[c].length)));
+console.log('');
+for (const row of [head, ...table]) console.log(row.map((v, c) => (c ? v.padStart(widths[c]) : v.padEnd(widths[c]))).join('  '));

@@ -57,9 +57,11 @@ set_property(TARGET grumkin_web APPEND PROPERTY LINK_DEPENDS ${web_fonts})
 file(WRITE "${CMAKE_BINARY_DIR}/sdl2_library_funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(web_link_options
   -sUSE_SDL=0
-  # wasm-opt at its smallest; the game's own code comes compiled -Oz with -flto (the web preset), so
-  # the link also drops what nothing calls across the game's libraries.
+  # wasm-opt at its smallest, its passes run again until they gain nothing more; the game's own code
+  # and its libraries (scripts/web/build-deps.sh) come compiled -Oz with -flto, so the link also drops
+  # what nothing calls across all of them.
   -Oz
+  -sBINARYEN_EXTRA_PASSES=--converge
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432

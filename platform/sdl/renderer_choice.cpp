@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -20,9 +20,12 @@ constexpr std::string_view gpu_drivers[] = {
 bool driver_draws_3d(const std::string& driver, const std::string& device_dir) {
     if (driver == "virtio_gpu" || driver == "virtio-gpu") {
         // The virtio device's features, one '0' or '1' per bit; bit 0 is VIRTIO_GPU_F_VIRGL.
-        std::ifstream in(device_dir + "/features");
-        char bit0 = '0';
-        return in.get(bit0) && bit0 == '1';
+        // Read with stdio: a stream here would bring the whole of iostreams into the browser's download.
+        std::FILE* in = std::fopen((device_dir + "/features").c_str(), "r");
+        if (!in) return false;
+        const int bit0 = std::fgetc(in);
+        std::fclose(in);
+        return bit0 == '1';
     }
     return std::find(std::begin(gpu_drivers), std::end(gpu_drivers), driver) != std::end(gpu_drivers);
 }

@@ -1,18 +1,22 @@
 #!/usr/bin/python3
-"""Cuts the game's fonts down for the browser: Latin, Arabic with its presentation forms (what the
-shaper puts out), general punctuation and arrows, and every other character the game's sources
-hold, literally or as a \\uXXXX escape, so a symbol added to the code never shows as a box.
+"""Cuts the game's fonts down for the browser: printable ASCII, general punctuation (the marks and
+spaces bidirectional text carries), the Arabic-Indic digits, and every other character the game's
+sources hold, literally or as a \\uXXXX escape, so a symbol added to the code never shows as a box;
+and for each Arabic letter among them its presentation forms, which is what the shaper puts out
+(with the lam-alef ligatures). The tables only a shaping engine reads (GSUB, GPOS, GDEF, MATH) are
+left out: the game shapes Arabic itself and FreeType draws the glyphs it is given.
 
 Usage: subset_fonts.py SOURCE_ROOT FONT_DIR OUT_DIR FONT...   (Debian's python3-fonttools)
 """
 import pathlib
 import re
 import sys
+import unicodedata
 
 from fontTools import subset
 
-BASE = [(0x20, 0x7E), (0xA0, 0xFF), (0x2000, 0x206F), (0x20AC, 0x20AC), (0x2190, 0x21FF),
-        (0x0600, 0x06FF), (0xFB50, 0xFDFF), (0xFE70, 0xFEFF), (0xFFFD, 0xFFFD)]
+BASE = [(0x20, 0x7E), (0xA0, 0xA0), (0x2000, 0x206F), (0x0660, 0x066C), (0xFE70, 0xFE7F), (0xFFFD, 0xFFFD)]
+PRESENTATION_FORMS = [(0xFB50, 0xFDFF), (0xFE70, 0xFEFF)]
 FOLDERS = ["app", "ads", "game", "menus", "results", "scenes", "table", "text", "view", "platform"]
 
 
@@ -30,17 +34,34 @@ def source_characters(root):
     return found
 
 
+def presentation_forms(chars):
+    """The positional forms of the Arabic letters in `chars`, and the lam-alef ligatures of those."""
+    forms = set()
+    for lo, hi in PRESENTATION_FORMS:
+        for c in range(lo, hi + 1):
+            parts = unicodedata.decomposition(chr(c)).split()
+            if not parts or not parts[0].startswith("<"):
+                continue
+            letters = [int(p, 16) for p in parts[1:]]
+            if not all(letter in chars for letter in letters):
+                continue
+            if len(letters) == 1 or (len(letters) == 2 and letters[0] == 0x0644):
+                forms.add(c)
+    return forms
+
+
 def main():
     root, font_dir, out_dir = (pathlib.Path(a) for a in sys.argv[1:4])
     chars = source_characters(root)
     for lo, hi in BASE:
         chars.update(range(lo, hi + 1))
+    chars.update(presentation_forms(chars))
     out_dir.mkdir(parents=True, exist_ok=True)
     for name in sys.argv[4:]:
         options = subset.Options()
         options.hinting = False
-        options.layout_features = ["*"]
-        options.drop_tables += ["FFTM"]
+        options.layout_features = []
+        options.drop_tables += ["FFTM", "GSUB", "GPOS", "GDEF", "MATH"]
         font = subset.load_font(str(font_dir / f"{name}.ttf"), options)
         subsetter = subset.Subsetter(options)
         subsetter.populate(unicodes=sorted(chars))
