@@ -16,6 +16,7 @@ ad_panel_texts arabic_ad_panel_texts() {
     t.video_body = std::string(arabic_ui_text(ui_text_id::rewarded_ad));
     t.reward_in = std::string(arabic_ui_text(ui_text_id::ad_reward_in));
     t.reward_earned = std::string(arabic_ui_text(ui_text_id::ad_reward_earned));
+    t.close = std::string(arabic_ui_text(ui_text_id::close));
     t.write = [](label& l, const std::string& text) {
         game_object& o = l.object();
         ArabicText* a = o.get_component<ArabicText>();

@@ -17,6 +17,8 @@ struct ad_panel_texts {
     /// The video's countdown while it runs; "{seconds}" stands for the whole seconds left.
     std::string reward_in = "Reward in {seconds} s";
     std::string reward_earned = "Reward earned";
+    /// What the close control (drawn as "X") is called when the keys' focus reaches it.
+    std::string close = "Close";
     /// Puts `text` on `l`; as it stands when empty.
     std::function<void(label& l, const std::string& text)> write;
 

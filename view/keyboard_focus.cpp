@@ -12,6 +12,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/draw_order.h"
 #include "platform/ui/label.h"
+#include "platform/ui/spoken_name.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
 #include "text/arabic_text.h"
@@ -66,6 +67,7 @@ std::optional<rect> card_area(const camera& cam, const game_object& card, vec2 s
 }
 
 std::string caption_of(const game_object& o) {
+    if (const auto* n = o.get_component<spoken_name>()) return n->words();
     if (const auto* t = o.get_component<ArabicText>(); t && !t->Text.empty()) return t->Text;
     for (const game_object* child : o.children())
         if (const auto* t = child->get_component<ArabicText>(); t && !t->Text.empty()) return t->Text;

@@ -7,6 +7,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/spoken_name.h"
 
 namespace grumkin {
 
@@ -89,6 +90,7 @@ house_creative& build_house_panel(scene& s, const std::string& name, const house
     auto& close_fill_image = close.add_component<image>(close_fill);
     close_fill_image.set_rounded(true);
     text_on(close, "X", 28, colors::white);
+    close.add_component<spoken_name>(writer.close);
     close.add_collider();
     close.add_component<button>([&creative] { creative.close(); });
     creative.close_control = &close;

@@ -10,6 +10,7 @@
 #include "text/ui_texts.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/house_panel.h"
+#include "view/keyboard_focus.h"
 
 namespace grumkin {
 namespace {
@@ -81,6 +82,17 @@ TEST_F(ad_panel_captions, both_panels_and_the_countdown_speak_arabic_shaped_on_t
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(part("countdown").first, text(ui_text_id::ad_reward_earned));
     EXPECT_FALSE(has_latin_letter(part("countdown").second));
+}
+
+TEST_F(ad_panel_captions, the_keys_focus_names_the_close_control_in_words_not_by_its_sign) {
+    for (int shown = 0; shown < 2; ++shown) {  // the interstitial, then the video
+        ASSERT_NE(panel(), nullptr);
+        focus_item close;
+        close.name = panel()->object().name() + "_close";
+        EXPECT_EQ(keyboard_focus::words_for(platform.current(), close), text(ui_text_id::close));
+        testing::close_shown_panel(platform);
+        platform.step();
+    }
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ std::string first_line(ui_text_id id) {
 TEST(announcement_order, the_table_says_what_happens_in_the_order_it_happens) {
     const testing::probe_page page;
     const refused_port nothing;
-    const std::string keys = "--headless --autoplay --keys --announce-to-stdout" + page.flags();
+    // No ads: a house panel coming up over the result, as soon as it is loaded, would put its own
+    // control between the result and the panel's, at a moment that depends on the machine's speed.
+    const std::string keys = "--headless --autoplay --keys --announce-to-stdout --ads none" + page.flags();
     const std::string start = text(ui_text_id::start), dealt = text(ui_text_id::announce_dealt);
     struct order_row {
         const char* what;
