@@ -35,43 +35,43 @@ void build_game_panel(scene& s, PauseMenuBehaviour& menu, std::function<void()> 
     menu.gamepanel = &panel;
 }
 
-void build_refusal_hint(scene& s) {
-    using namespace game_scene_names;
-    game_object& holder = ui_group(s, hint, nullptr, inset(0, 0, 0, 0));
-    auto& h = holder.add_component<refusal_hint>();
-    game_object& box = ui_group(s, hint_box, &holder, pinned({0, 0}, {480, refusal_hint::one_line_height}));
-    auto& back = box.add_component<image>(color{28, 24, 20, 230});
+namespace {
+
+/// A sentence box near the table: rounded, outlined in `edge`, its Arabic text centred in white. It
+/// starts hidden; its owner shows it.
+game_object& sentence_box(scene& s, const char* name, game_object& holder, vec2 size, color fill, color edge,
+                          ui_text_id first) {
+    game_object& box = ui_group(s, name, &holder, pinned({0, 0}, size));
+    auto& back = box.add_component<image>(fill);
     back.set_rounded(true);
     back.set_outline(true);
-    back.set_outline_color(color{250, 214, 90, 255});
-    add_arabic_label(box, ui_text_id::hint_wait_for_seats, {480, refusal_hint::one_line_height});
+    back.set_outline_color(edge);
+    add_arabic_label(box, first, size);
     if (auto* l = box.get_component<label>()) {
         l->set_font_size(ui_look::body_font + 2);
         l->set_text_color(colors::white);
         l->set_alignment(text_align::center);
     }
     box.set_active(false);
-    h.box = &box;
+    return box;
+}
+
+}  // namespace
+
+void build_refusal_hint(scene& s) {
+    using namespace game_scene_names;
+    game_object& holder = ui_group(s, hint, nullptr, inset(0, 0, 0, 0));
+    auto& h = holder.add_component<refusal_hint>();
+    h.box = &sentence_box(s, hint_box, holder, {480, refusal_hint::one_line_height}, color{28, 24, 20, 230},
+                          color{250, 214, 90, 255}, ui_text_id::hint_wait_for_seats);
 }
 
 void build_hint_light(scene& s) {
     using namespace game_scene_names;
     game_object& holder = ui_group(s, hint_light_name, nullptr, inset(0, 0, 0, 0));
     auto& h = holder.add_component<hint_light>();
-    constexpr float width = 520, height = 52;
-    game_object& box = ui_group(s, hint_light_box, &holder, pinned({0, 0}, {width, height}));
-    auto& back = box.add_component<image>(color{20, 36, 28, 235});
-    back.set_rounded(true);
-    back.set_outline(true);
-    back.set_outline_color(color{120, 240, 160, 255});
-    add_arabic_label(box, ui_text_id::hint_show_pass, {width, height});
-    if (auto* l = box.get_component<label>()) {
-        l->set_font_size(ui_look::body_font + 2);
-        l->set_text_color(colors::white);
-        l->set_alignment(text_align::center);
-    }
-    box.set_active(false);
-    h.box = &box;
+    h.box = &sentence_box(s, hint_light_box, holder, {520, 52}, color{20, 36, 28, 235}, color{120, 240, 160, 255},
+                          ui_text_id::hint_show_pass);
 }
 
 void build_table_marks(scene& s) {
