@@ -66,13 +66,15 @@ TEST_F(statistics_of_simulated_games, the_panels_numbers_are_the_simulators_per_
 
 TEST(statistics_through_kills, games_killed_and_continued_are_kept_once_each_in_one_run) {
     testing::temp_dir dir;
-    const testing::run_result r = run_binary("--simulate 30 --seed 2 --kill-every 300 --data-dir " + dir.path());
+    const int games = testing::games_to_play(30);
+    const std::string n = std::to_string(games);
+    const testing::run_result r = run_binary("--simulate " + n + " --seed 2 --kill-every 300 --data-dir " + dir.path());
     ASSERT_EQ(r.status, 0) << r.out;
     // The simulator checks the history it added against its own per-seat count: a violation otherwise.
-    ASSERT_EQ(last_line(r.out).rfind("30 games, 0 violations, ", 0), 0u) << r.out;
+    ASSERT_EQ(last_line(r.out).rfind(n + " games, 0 violations, ", 0), 0u) << r.out;
     auto store = open_store_in(dir.path());
     const auto history = store->load_history();
-    ASSERT_EQ(history.size(), 30u);
+    ASSERT_EQ(history.size(), static_cast<std::size_t>(games));
     for (const played_game& g : history) EXPECT_EQ(g.run, 1) << "a kill ends no run";
     EXPECT_EQ(play_history::summarize(history).lost_by_seat, lost_by_seat(r.out));
 }
