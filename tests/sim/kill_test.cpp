@@ -62,9 +62,10 @@ TEST_F(restored_table, the_comparison_names_what_differs_from_the_kept_table) {
 
 TEST(kill_every, killed_games_come_back_from_the_store_with_their_table_and_every_game_still_ends_once) {
     int status = -1;
-    const std::string out = run_to_end("--simulate 30 --seed 2 --kill-every 300", status);
+    const std::string games = std::to_string(testing::games_to_play(30));
+    const std::string out = run_to_end("--simulate " + games + " --seed 2 --kill-every 300", status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(last_line(out).rfind("30 games, 0 violations, ", 0), 0u) << out;
+    EXPECT_EQ(last_line(out).rfind(games + " games, 0 violations, ", 0), 0u) << out;
     int kills = 0, continued = 0, abandoned = 0;
     const auto at = out.find(" kills, ");
     ASSERT_NE(at, std::string::npos) << out;
@@ -79,9 +80,10 @@ TEST(kill_every, killed_games_come_back_from_the_store_with_their_table_and_ever
 
 TEST(kill_every, kills_under_the_house_ads_lose_their_panels_and_events_and_break_nothing) {
     int status = -1;
-    const std::string out = run_to_end("--simulate 40 --seed 5 --ads house --kill-every 400", status);
+    const int games = testing::games_to_play(40);
+    const std::string out = run_to_end("--simulate " + std::to_string(games) + " --seed 5 --ads house --kill-every 400", status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(last_line(out).rfind("40 games, 0 violations, ", 0), 0u) << out;
+    EXPECT_EQ(last_line(out).rfind(std::to_string(games) + " games, 0 violations, ", 0), 0u) << out;
     int kills = 0, panels = 0;
     const auto kills_at = out.find(" kills, ");
     const auto ads_at = out.find("ads: house; ");
@@ -89,8 +91,8 @@ TEST(kill_every, kills_under_the_house_ads_lose_their_panels_and_events_and_brea
     ASSERT_NE(ads_at, std::string::npos) << out;
     ASSERT_EQ(std::sscanf(out.c_str() + out.rfind('\n', kills_at) + 1, "%d kills", &kills), 1) << out;
     ASSERT_EQ(std::sscanf(out.c_str() + ads_at, "ads: house; %d panels closed", &panels), 1) << out;
-    EXPECT_GT(kills, 30) << out;
-    EXPECT_GT(panels, 10) << "the ads came between the kills";
+    EXPECT_GT(kills, 30 * games / 40) << out;
+    EXPECT_GT(panels, 10 * games / 40) << "the ads came between the kills";
 }
 
 /// The game binary on `dir`, its output in `out_file`, killed with SIGKILL by the caller.

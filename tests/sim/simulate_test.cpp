@@ -19,13 +19,15 @@ using grumkin::testing::run_options;
 using grumkin::testing::run_result;
 
 TEST(simulate, whole_games_play_headless_with_no_broken_invariant) {
-    const run_result r = run_binary("--simulate 40 --seed 11");
+    const int games = grumkin::testing::games_to_play(40);
+    const run_result r = run_binary("--simulate " + std::to_string(games) + " --seed 11");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string line = last_line(r.out);
-    EXPECT_EQ(line.rfind("40 games, 0 violations, ", 0), 0u) << line;
+    EXPECT_EQ(line.rfind(std::to_string(games) + " games, 0 violations, ", 0), 0u) << line;
     int a = 0, b = 0, c = 0, d = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(), "40 games, 0 violations, %d/%d/%d/%d lost by a/b/c/d", &a, &b, &c, &d), 4) << line;
-    EXPECT_EQ(a + b + c + d, 40);
+    ASSERT_EQ(std::sscanf(line.c_str() + line.find(" violations, "), " violations, %d/%d/%d/%d lost by a/b/c/d", &a, &b, &c, &d), 4)
+        << line;
+    EXPECT_EQ(a + b + c + d, games);
 }
 
 TEST(simulate, a_hand_that_touches_anything_breaks_no_rule_and_every_game_ends) {
